@@ -1,0 +1,28 @@
+// Sounds and the software mixer's channels.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace kit {
+
+inline constexpr int sound_loop = 1;  // load_sound flag: the sound repeats until stopped
+
+struct Sound;  // decoded PCM
+using SoundRef = std::shared_ptr<Sound>;
+using Channel = int;  // 0 means none
+
+// OGG Vorbis or RIFF WAVE (8 or 16 bits, mono or stereo); an empty sound on failure.
+SoundRef load_sound(const std::string& url, int flags = 0);
+double sound_length_ms(const SoundRef& sound);
+
+// Start at once, or prepare paused; a new channel when none is given. Returns the channel.
+Channel play_sound(const SoundRef& sound, Channel channel = 0);
+Channel cue_sound(const SoundRef& sound, Channel channel = 0);
+Channel alloc_channel();
+void stop_channel(Channel channel);
+void set_channel_paused(Channel channel, bool paused);
+void set_channel_volume(Channel channel, float volume);  // 0.0-1.0, clamped
+int channel_playing(Channel channel);  // 1 only while sound plays
+
+}  // namespace kit

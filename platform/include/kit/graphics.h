@@ -1,0 +1,115 @@
+// Drawing on the one 2D screen: images, strips, pixel maps, fonts and the drawing state.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kit {
+
+// Image flags.
+inline constexpr int image_masked = 1;    // in a picture without alpha, pure black becomes transparent
+inline constexpr int image_filtered = 2;  // linear filtering (else nearest)
+inline constexpr int image_dynamic = 8;   // pixels stay editable through lock_image
+inline constexpr int image_default = -1;  // the current default flags (3 once the screen is open)
+
+// Blend modes.
+inline constexpr int blend_masked = 1;    // alpha below 0.5 dropped, the rest drawn opaque
+inline constexpr int blend_solid = 2;     // opaque copy
+inline constexpr int blend_alpha = 3;     // source-alpha blending
+inline constexpr int blend_additive = 4;  // source * alpha added to the destination
+inline constexpr int blend_multiply = 5;  // destination * source colour
+
+// Font style flags (1 bold and 2 italic are accepted; 4 asks for smoothed glyphs).
+inline constexpr int font_bold = 1;
+inline constexpr int font_italic = 2;
+inline constexpr int font_smooth = 4;
+
+// A CPU-side picture; pixels are 32-bit ARGB (0xAARRGGBB), row by row.
+struct Pixmap {
+    int width = 0;
+    int height = 0;
+    bool has_alpha = true;  // false for pictures decoded without an alpha channel (JPEG, RGB PNG)
+    std::vector<std::uint32_t> pixels;
+
+    Pixmap() = default;
+    Pixmap(int w, int h, bool alpha = true)
+        : width(w), height(h), has_alpha(alpha), pixels(static_cast<std::size_t>(w) * h) {}
+    bool empty() const { return width <= 0 || height <= 0; }
+    std::uint32_t& at(int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x]; }
+    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+using PixmapRef = std::shared_ptr<Pixmap>;
+
+struct Image;  // frames of equal size, a handle and flags; drawn by the backend
+using ImageRef = std::shared_ptr<Image>;
+
+struct Font;
+using FontRef = std::shared_ptr<Font>;
+
+// --- screen -----------------------------------------------------------------
+// Graphics flags OR-ed into every open_graphics (2 = back buffer).
+void set_graphics_flags(int flags);
+// refresh: rate in bits 0-15, sync flags in bits 16-19 (65536 = no synchronisation).
+// Ends the program with a message when the mode cannot be opened.
+void open_graphics(int width, int height, int depth = 0, int refresh = 60, int flags = 0);
+void close_graphics();
+bool graphics_open();
+bool mode_exists(int width, int height, int depth = 0, int hertz = 0);
+int screen_width();
+int screen_height();
+void clear_screen();
+void set_clear_color(int r, int g, int b);
+void flip_frame();
+void set_swap_interval(int n);
+void show_system_pointer(bool show);
+
+// --- drawing state ------------------------------------------------------------
+void set_color(int r, int g, int b);
+void set_alpha(float alpha);
+void set_blend(int mode);
+void set_rotation(float degrees);
+void set_scale(float x, float y);
+void set_viewport(int x, int y, int w, int h);
+int get_blend();
+float get_alpha();
+float get_rotation();
+
+// --- drawing ----------------------------------------------------------------
+void draw_image(const ImageRef& image, float x, float y, int frame = 0);
+void draw_rect(float x, float y, float w, float h);
+void draw_line(float x1, float y1, float x2, float y2);
+void draw_text(std::string_view utf8, float x, float y);
+
+// --- images -------------------------------------------------------------------
+ImageRef load_image(const std::string& url, int flags = image_default);
+ImageRef load_image(const Pixmap& pixmap, int flags = image_default);
+ImageRef load_anim_image(const std::string& url, int cell_width, int cell_height, int first, int count,
+                         int flags = image_default);
+ImageRef create_image(int width, int height, int frames = 1, int flags = image_default);
+// Copies the back buffer area at (x, y) of the image's size into the frame.
+void grab_image(const ImageRef& image, int x, int y, int frame = 0);
+void set_image_handle(const ImageRef& image, float x, float y);
+void center_image_handle(const ImageRef& image);
+int image_width(const ImageRef& image);
+int image_height(const ImageRef& image);
+int image_frames(const ImageRef& image);
+// Gives the frame's pixels for reading and writing; unlock_image uploads the changes.
+Pixmap* lock_image(const ImageRef& image, int frame = 0);
+void unlock_image(const ImageRef& image, int frame = 0);
+void write_pixel(Pixmap& map, int x, int y, std::uint32_t argb);
+std::uint32_t read_pixel(const Pixmap& map, int x, int y);
+
+PixmapRef load_pixmap(const std::string& url);  // null when the picture does not decode
+PixmapRef resize_pixmap(const Pixmap& map, int width, int height);  // bilinear
+
+// --- text ----------------------------------------------------------------------
+FontRef load_font(const std::string& url, int size, int style = 0);  // null on failure
+void set_font(const FontRef& font);  // null selects the built-in font
+FontRef current_font();
+int text_width(std::string_view utf8);
+int text_height(std::string_view utf8 = {});
+
+}  // namespace kit

@@ -1,0 +1,93 @@
+// The headless backend, for tests and benchmarks: no window and no audio device, a virtual clock
+// that sleeping and waiting for a frame advance at once, scripted input, and a record of every
+// draw call (with its whole drawing state) and every sound event.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kit/audio.h"
+#include "kit/graphics.h"
+
+namespace kit::headless {
+
+// Starts the platform layer with the headless backend; the clock starts at 0. Calling it again
+// starts afresh (clock, input, recordings, channels and the screen are reset).
+void init_headless_platform();
+
+// --- clock ---------------------------------------------------------------------
+void advance_ms(double ms);  // moves the virtual clock (running scheduled actions that fall due)
+double now_ms();
+
+// --- scripted input ------------------------------------------------------------
+// These act at once, as if the system had just delivered the event.
+void press_key(int vk);
+void release_key(int vk);
+void tap_key(int vk);                 // press then release
+void type_text(std::string_view utf8);  // queues typed characters
+void move_pointer(int x, int y);       // in back-buffer pixels
+void press_button(int button);
+void release_button(int button);
+void click(int x, int y, int button = 1);  // move, press, release
+void scroll(int dz);
+void request_close();
+
+// Runs the action when the clock reaches at_ms (during a pump: flip_frame or delay_ms).
+void schedule(double at_ms, std::function<void()> action);
+// Runs after every flip_frame, with the number of frames flipped so far (1 for the first).
+void on_flip(std::function<void(int frame)> hook);
+int frames_flipped();
+
+// --- display ---------------------------------------------------------------------
+struct DisplayMode {
+    int width, height, depth, hertz;
+};
+// The modes mode_exists answers from (a desktop of 1920 x 1080 at 60 Hz with common modes by default).
+void set_display_modes(std::vector<DisplayMode> modes);
+
+// --- recorded drawing --------------------------------------------------------------
+enum class DrawOp { clear, image, rect, line, text, grab };
+
+struct DrawState {
+    int blend = 1;
+    int r = 255, g = 255, b = 255;
+    float alpha = 1.0f;
+    float rotation = 0.0f;
+    float scale_x = 1.0f, scale_y = 1.0f;
+    int viewport_x = 0, viewport_y = 0, viewport_w = 0, viewport_h = 0;
+};
+
+struct DrawCall {
+    DrawOp op;
+    const Image* image = nullptr;  // image and grab
+    int frame = 0;
+    float x = 0, y = 0;  // image, rect and text position; line start; grab source
+    float w = 0, h = 0;  // rect size; line end point (x2, y2)
+    std::string text;
+    const Font* font = nullptr;  // text: the font in use (the built-in font too)
+    DrawState state;
+};
+
+// Calls since the last flip_frame, and those of the frame flipped last.
+const std::vector<DrawCall>& current_frame_calls();
+const std::vector<DrawCall>& last_frame_calls();
+// Turns recording off (benchmarks measure the submission alone) or on again.
+void set_recording(bool on);
+
+// --- recorded sound -----------------------------------------------------------------
+enum class SoundOp { play, cue, stop, pause, resume, volume };
+
+struct SoundEvent {
+    SoundOp op;
+    const Sound* sound = nullptr;  // play and cue
+    Channel channel = 0;
+    float volume = 1.0f;           // volume
+    double at_ms = 0;
+};
+const std::vector<SoundEvent>& sound_events();
+void clear_sound_events();
+
+}  // namespace kit::headless

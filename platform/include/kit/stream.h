@@ -1,0 +1,55 @@
+// Byte streams by URL, and the file system.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kit {
+
+class Stream {
+public:
+    virtual ~Stream() = default;
+    // Both return the number of bytes moved; fewer than asked means end of data or an error.
+    virtual std::size_t read(void* buffer, std::size_t size) = 0;
+    virtual std::size_t write(const void* buffer, std::size_t size) = 0;
+    virtual bool eof() = 0;
+    virtual void close() {}
+};
+using StreamRef = std::shared_ptr<Stream>;
+
+// A file path; "incbin::" + asset name (prefix in any letter case, name exact); "http::" + host
+// and path (HTTP/1.0 GET, body only). Null on failure.
+StreamRef open_stream(const std::string& url, bool readable = true, bool writeable = false);
+void close_stream(const StreamRef& stream);
+bool stream_eof(const StreamRef& stream);
+
+// Text is UTF-8 in the program and one byte per character (code points up to 255) in streams.
+std::string read_line(const StreamRef& stream);  // LF ends a line, a CR before it is dropped
+void write_line(const StreamRef& stream, std::string_view utf8);  // ends with CR LF
+std::int32_t read_int(const StreamRef& stream);  // 32-bit little-endian; 0 past the end
+void write_int(const StreamRef& stream, std::int32_t value);
+std::size_t read_bytes(const StreamRef& stream, void* buffer, std::size_t size);
+std::size_t write_bytes(const StreamRef& stream, const void* buffer, std::size_t size);
+
+// The whole content behind a URL, or nothing when it cannot be opened.
+std::optional<std::vector<std::uint8_t>> load_bytes(const std::string& url);
+
+// File system.
+inline constexpr int file_none = 0, file_regular = 1, file_directory = 2;
+int file_type(const std::string& path);
+
+struct DirListing;
+using DirRef = std::shared_ptr<DirListing>;
+DirRef read_dir(const std::string& path);  // null when the directory cannot be read
+std::string next_file(const DirRef& dir);  // "." and ".." included; "" ends the listing
+void close_dir(const DirRef& dir);
+std::string current_dir();
+bool change_dir(const std::string& path);
+std::vector<std::string> list_drives();  // drive roots ("C:/", ...); "/" where there are no drives
+
+}  // namespace kit

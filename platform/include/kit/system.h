@@ -1,0 +1,23 @@
+// Start and end of the platform layer, and what it tells about the system.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace kit {
+
+// Starts the platform layer with the real backend (window, audio device, real clock).
+void init_platform();
+// Closes the screen and the audio device.
+void shutdown_platform();
+bool headless();
+
+std::size_t memory_in_use();  // bytes the process holds (its resident set)
+
+std::string clipboard_text();
+void set_clipboard_text(const std::string& utf8);
+
+// Shows a message in a system message box when a display exists, else on stderr.
+void show_system_message(const std::string& title, const std::string& text);
+
+}  // namespace kit
