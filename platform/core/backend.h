@@ -22,9 +22,10 @@ public:
     virtual bool mode_exists(int width, int height, int depth, int hertz) = 0;
     virtual std::string open_screen(int width, int height, int depth, int hertz) = 0;
     virtual void close_screen() = 0;
-    // True when present() itself waits for a display refresh at this rate.
-    virtual bool syncs_to(int hertz) = 0;
-    virtual void set_vsync(bool on) = 0;
+    // True when the display the screen is on refreshes at this rate.
+    virtual bool display_runs_at(int hertz) = 0;
+    // Makes present() wait for the display's refresh (or not); returns whether it now does.
+    virtual bool set_vsync(bool on) = 0;
     virtual void present() = 0;
     virtual void show_pointer(bool show) = 0;
     virtual void warp_pointer(int x, int y) = 0;

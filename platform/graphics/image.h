@@ -23,8 +23,9 @@ struct Image {
     float handle_x = 0.0f;
     float handle_y = 0.0f;
     std::vector<Pixmap> frames;
-    std::unique_ptr<detail::GpuResource> gpu;
-    bool gpu_stale = true;  // the pixels changed since the renderer copied them
+    // The renderer's cache, filled when the image is first drawn.
+    mutable std::unique_ptr<detail::GpuResource> gpu;
+    mutable bool gpu_stale = true;  // the pixels changed since the renderer copied them
 
     bool empty() const { return frames.empty() || width <= 0 || height <= 0; }
 };

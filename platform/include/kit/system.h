@@ -10,7 +10,7 @@ namespace kit {
 void init_platform();
 // Closes the screen and the audio device.
 void shutdown_platform();
-bool headless();
+bool is_headless();  // the headless backend is in use (tests, benchmarks)
 
 std::size_t memory_in_use();  // bytes the process holds (its resident set)
 

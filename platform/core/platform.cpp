@@ -1,0 +1,84 @@
+// Start and end of the platform layer, the installed backend and the event pump.
+#include <cstdio>
+#include <cstdlib>
+
+#include "audio/audio_backend.h"
+#include "core/backend.h"
+#include "core/input_state.h"
+#include "graphics/graphics_state.h"
+#include "kit/system.h"
+#include "kit/time.h"
+#include "sdl/sdl_backend.h"
+
+namespace kit::detail {
+namespace {
+std::unique_ptr<Backend>& installed() {
+    static std::unique_ptr<Backend> backend;
+    return backend;
+}
+}  // namespace
+
+Backend& backend() {
+    auto& b = installed();
+    if (!b) {
+        std::fputs("The platform layer is used before init_platform\n", stderr);
+        std::abort();
+    }
+    return *b;
+}
+
+bool has_backend() { return installed() != nullptr; }
+
+void install_backend(std::unique_ptr<Backend> next) {
+    if (installed()) {
+        audio_stop();
+        reset_graphics_state();
+        installed().reset();
+    }
+    input_state().reset();
+    installed() = std::move(next);
+    audio_start(!installed()->is_headless());
+}
+
+void pump_events() {
+    backend().pump(input_state());
+    audio_sync();
+}
+
+}  // namespace kit::detail
+
+namespace kit {
+
+void init_platform() { detail::install_backend(detail::make_sdl_backend()); }
+
+void shutdown_platform() {
+    if (!detail::has_backend()) return;
+    detail::audio_stop();
+    detail::reset_graphics_state();
+    detail::backend().close_screen();
+}
+
+bool is_headless() { return detail::has_backend() && detail::backend().is_headless(); }
+
+std::string clipboard_text() { return detail::backend().clipboard_text(); }
+void set_clipboard_text(const std::string& utf8) { detail::backend().set_clipboard_text(utf8); }
+
+void show_system_message(const std::string& title, const std::string& text) {
+    if (detail::has_backend()) {
+        detail::backend().show_message(title, text);
+    } else {
+        std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+    }
+}
+
+int millisecs() { return static_cast<int>(detail::backend().now_ms()); }
+
+void delay_ms(int ms) {
+    auto& b = detail::backend();
+    const double until = b.now_ms() + (ms > 0 ? ms : 0);
+    detail::pump_events();
+    b.sleep_until(until);
+    detail::pump_events();
+}
+
+}  // namespace kit

@@ -1,0 +1,148 @@
+// Images: loading, strips, grabbing from the back buffer, handles and editable pixels.
+#include <algorithm>
+
+#include "core/backend.h"
+#include "graphics/decode.h"
+#include "graphics/graphics_state.h"
+#include "graphics/image.h"
+#include "kit/stream.h"
+
+namespace kit {
+namespace {
+int resolve_flags(int flags) { return flags == image_default ? detail::graphics_state().default_image_flags : flags; }
+
+// Masking only concerns pictures without alpha: their pure black becomes transparent.
+void apply_mask(Pixmap& map, int flags) {
+    if (!(flags & image_masked) || map.has_alpha) return;
+    for (auto& p : map.pixels) {
+        if ((p & 0x00FFFFFFu) == 0) p = 0;
+    }
+}
+
+ImageRef empty_image(int flags) {
+    auto image = std::make_shared<Image>();
+    image->flags = flags;
+    return image;
+}
+
+ImageRef image_from_frames(std::vector<Pixmap> frames, int width, int height, int flags) {
+    auto image = empty_image(flags);
+    image->width = width;
+    image->height = height;
+    for (auto& f : frames) apply_mask(f, flags);
+    image->frames = std::move(frames);
+    return image;
+}
+
+std::optional<Pixmap> decode_url(const std::string& url) {
+    const auto bytes = load_bytes(url);
+    if (!bytes) return std::nullopt;
+    return detail::decode_picture(*bytes);
+}
+
+bool valid_frame(const ImageRef& image, int frame) {
+    return image && frame >= 0 && frame < static_cast<int>(image->frames.size());
+}
+}  // namespace
+
+ImageRef load_image(const std::string& url, int flags) {
+    flags = resolve_flags(flags);
+    auto map = decode_url(url);
+    if (!map) return empty_image(flags);
+    const int w = map->width, h = map->height;
+    std::vector<Pixmap> frames;
+    frames.push_back(std::move(*map));
+    return image_from_frames(std::move(frames), w, h, flags);
+}
+
+ImageRef load_image(const Pixmap& pixmap, int flags) {
+    flags = resolve_flags(flags);
+    if (pixmap.empty()) return empty_image(flags);
+    return image_from_frames({pixmap}, pixmap.width, pixmap.height, flags);
+}
+
+ImageRef load_anim_image(const std::string& url, int cell_width, int cell_height, int first, int count, int flags) {
+    flags = resolve_flags(flags);
+    auto map = decode_url(url);
+    if (!map || cell_width <= 0 || cell_height <= 0 || first < 0 || count <= 0) return empty_image(flags);
+    // Cells are cut left to right, row after row; cells that do not fit whole are not made.
+    const int across = map->width / cell_width;
+    const int cells = across * (map->height / cell_height);
+    const int last = std::min(first + count, cells);
+    std::vector<Pixmap> frames;
+    for (int cell = first; cell < last; ++cell) {
+        const int ox = (cell % across) * cell_width, oy = (cell / across) * cell_height;
+        Pixmap f(cell_width, cell_height, map->has_alpha);
+        for (int y = 0; y < cell_height; ++y) {
+            std::copy_n(&map->at(ox, oy + y), cell_width, &f.at(0, y));
+        }
+        frames.push_back(std::move(f));
+    }
+    if (frames.empty()) return empty_image(flags);
+    return image_from_frames(std::move(frames), cell_width, cell_height, flags);
+}
+
+ImageRef create_image(int width, int height, int frames, int flags) {
+    flags = resolve_flags(flags);
+    if (width <= 0 || height <= 0 || frames <= 0) return empty_image(flags);
+    auto image = empty_image(flags);
+    image->width = width;
+    image->height = height;
+    image->frames.assign(static_cast<std::size_t>(frames), Pixmap(width, height, true));
+    return image;
+}
+
+void grab_image(const ImageRef& image, int x, int y, int frame) {
+    if (!valid_frame(image, frame) || !detail::graphics_state().open) return;
+    detail::backend().grab(*image, frame, x, y);
+    // The back buffer has no alpha: a masked image treats its black as transparent.
+    Pixmap& pixels = image->frames[static_cast<std::size_t>(frame)];
+    pixels.has_alpha = false;
+    apply_mask(pixels, image->flags);
+    image->gpu_stale = true;
+}
+
+void set_image_handle(const ImageRef& image, float x, float y) {
+    if (!image) return;
+    image->handle_x = x;
+    image->handle_y = y;
+}
+
+void center_image_handle(const ImageRef& image) {
+    if (image) set_image_handle(image, image->width / 2.0f, image->height / 2.0f);
+}
+
+int image_width(const ImageRef& image) { return image ? image->width : 0; }
+int image_height(const ImageRef& image) { return image ? image->height : 0; }
+int image_frames(const ImageRef& image) { return image ? static_cast<int>(image->frames.size()) : 0; }
+
+Pixmap* lock_image(const ImageRef& image, int frame) {
+    if (!valid_frame(image, frame)) return nullptr;
+    return &image->frames[static_cast<std::size_t>(frame)];
+}
+
+void unlock_image(const ImageRef& image, int frame) {
+    if (valid_frame(image, frame)) image->gpu_stale = true;
+}
+
+void write_pixel(Pixmap& map, int x, int y, std::uint32_t argb) {
+    if (x >= 0 && y >= 0 && x < map.width && y < map.height) map.at(x, y) = argb;
+}
+
+std::uint32_t read_pixel(const Pixmap& map, int x, int y) {
+    if (x >= 0 && y >= 0 && x < map.width && y < map.height) return map.at(x, y);
+    return 0;
+}
+
+PixmapRef load_pixmap(const std::string& url) {
+    auto map = decode_url(url);
+    if (!map) return nullptr;
+    return std::make_shared<Pixmap>(std::move(*map));
+}
+
+PixmapRef resize_pixmap(const Pixmap& map, int width, int height) {
+    if (map.empty() || width <= 0 || height <= 0) return nullptr;
+    return std::make_shared<Pixmap>(detail::resize_bilinear(map, width, height));
+}
+
+}  // namespace kit

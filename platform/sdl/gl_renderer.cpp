@@ -1,0 +1,415 @@
+#include "sdl/gl_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <unordered_map>
+
+namespace kit::detail {
+namespace {
+
+constexpr std::size_t max_quads_per_flush = 8192;
+constexpr int atlas_size = 1024;
+
+// Shader modes; the blend function that goes with each is set in begin().
+enum ShaderMode { mode_blend = 0, mode_masked = 1, mode_solid = 2, mode_multiply = 3 };
+
+const char* vertex_source = R"(#version 330 core
+layout(location = 0) in vec2 position;
+layout(location = 1) in vec2 uv;
+layout(location = 2) in vec4 tint;
+uniform vec2 screen;
+out vec2 frag_uv;
+out vec4 frag_tint;
+void main() {
+    gl_Position = vec4(position.x * 2.0 / screen.x - 1.0, 1.0 - position.y * 2.0 / screen.y, 0.0, 1.0);
+    frag_uv = uv;
+    frag_tint = tint;
+}
+)";
+
+// Textures hold premultiplied alpha; the tint carries the colour and the global alpha.
+const char* fragment_source = R"(#version 330 core
+in vec2 frag_uv;
+in vec4 frag_tint;
+uniform sampler2D picture;
+uniform int mode;
+out vec4 colour;
+void main() {
+    vec4 texel = texture(picture, frag_uv);
+    float a = texel.a * frag_tint.a;
+    vec3 straight = texel.a > 0.0 ? texel.rgb / texel.a : vec3(0.0);
+    if (mode == 1) {
+        if (a < 0.5) discard;
+        colour = vec4(straight * frag_tint.rgb, 1.0);
+    } else if (mode == 2) {
+        colour = vec4(straight * frag_tint.rgb, 1.0);
+    } else if (mode == 3) {
+        colour = vec4(vec3(1.0 - a) + texel.rgb * frag_tint.rgb * frag_tint.a, 1.0);
+    } else {
+        colour = vec4(texel.rgb * frag_tint.rgb, texel.a) * frag_tint.a;
+    }
+}
+)";
+
+// Bumped whenever a context goes away, so cached textures of the old one are made anew.
+int context_generation = 1;
+
+struct GlTexture : GpuResource {
+    GLuint id = 0;
+    int generation = 0;
+    int per_row = 1;
+    int texture_width = 0, texture_height = 0;
+    ~GlTexture() override {
+        if (generation == context_generation && id) glDeleteTextures(1, &id);
+    }
+};
+
+struct AtlasSpot {
+    float u0, v0, u1, v1;
+};
+
+struct GlyphAtlas : GpuResource {
+    GLuint id = 0;
+    int generation = 0;
+    int pen_x = 0, pen_y = 0, row_height = 0;
+    std::unordered_map<char32_t, AtlasSpot> spots;
+    ~GlyphAtlas() override {
+        if (generation == context_generation && id) glDeleteTextures(1, &id);
+    }
+};
+
+std::uint32_t premultiply(std::uint32_t argb) {
+    const std::uint32_t a = argb >> 24;
+    const auto scale = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+    return (a << 24) | (scale((argb >> 16) & 0xFF) << 16) | (scale((argb >> 8) & 0xFF) << 8) | scale(argb & 0xFF);
+}
+
+std::uint32_t pack_tint(const DrawState& s) {
+    const auto alpha = static_cast<std::uint32_t>(std::lround(std::clamp(s.alpha, 0.0f, 1.0f) * 255.0f));
+    // Bytes in memory: r, g, b, a (read as GL_UNSIGNED_BYTE x 4).
+    return static_cast<std::uint32_t>(s.r) | (static_cast<std::uint32_t>(s.g) << 8) |
+           (static_cast<std::uint32_t>(s.b) << 16) | (alpha << 24);
+}
+
+GLuint compile(GLenum kind, const char* source, std::string& error) {
+    const GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        error = log;
+    }
+    return shader;
+}
+
+GLuint make_texture(int width, int height, bool filtered, const void* pixels) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    const GLint filter = filtered ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+    return id;
+}
+
+// Frames go into cells with a one-pixel border copied from their edges, so filtering never
+// reaches into a neighbouring frame.
+std::vector<std::uint32_t> layout_frames(const Image& image, int per_row, int texture_width, int texture_height) {
+    std::vector<std::uint32_t> texels(static_cast<std::size_t>(texture_width) * texture_height, 0);
+    const int cw = image.width + 2, ch = image.height + 2;
+    for (std::size_t f = 0; f < image.frames.size(); ++f) {
+        const Pixmap& frame = image.frames[f];
+        const int ox = static_cast<int>(f) % per_row * cw, oy = static_cast<int>(f) / per_row * ch;
+        for (int y = -1; y <= image.height; ++y) {
+            const int sy = std::clamp(y, 0, image.height - 1);
+            std::uint32_t* row = &texels[static_cast<std::size_t>(oy + y + 1) * texture_width + ox + 1];
+            for (int x = -1; x <= image.width; ++x) {
+                row[x] = premultiply(frame.at(std::clamp(x, 0, image.width - 1), sy));
+            }
+        }
+    }
+    return texels;
+}
+
+}  // namespace
+
+std::string GlRenderer::init(int width, int height) {
+    width_ = width;
+    height_ = height;
+    std::string error;
+    const GLuint vs = compile(GL_VERTEX_SHADER, vertex_source, error);
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment_source, error);
+    if (!error.empty()) return "shader: " + error;
+    program_ = glCreateProgram();
+    glAttachShader(program_, vs);
+    glAttachShader(program_, fs);
+    glLinkProgram(program_);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint linked = 0;
+    glGetProgramiv(program_, GL_LINK_STATUS, &linked);
+    if (!linked) return "shader program does not link";
+    glUseProgram(program_);
+    glUniform2f(glGetUniformLocation(program_, "screen"), static_cast<float>(width), static_cast<float>(height));
+    glUniform1i(glGetUniformLocation(program_, "picture"), 0);
+    alpha_test_uniform_ = glGetUniformLocation(program_, "mode");
+
+    glGenVertexArrays(1, &vao_);
+    glBindVertexArray(vao_);
+    glGenBuffers(1, &vbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, rgba)));
+    for (GLuint i = 0; i < 3; ++i) glEnableVertexAttribArray(i);
+
+    std::vector<GLuint> indices(max_quads_per_flush * 6);
+    for (GLuint q = 0; q < max_quads_per_flush; ++q) {
+        const GLuint base = q * 4, quad[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
+        std::copy(quad, quad + 6, &indices[q * 6]);
+    }
+    glGenBuffers(1, &ibo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)), indices.data(), GL_STATIC_DRAW);
+    vertices_.reserve(max_quads_per_flush * 4);
+
+    const std::uint32_t white = 0xFFFFFFFFu;
+    white_texture_ = make_texture(1, 1, false, &white);
+    back_texture_ = make_texture(width, height, false, nullptr);
+    glGenFramebuffers(1, &framebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, back_texture_, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return "back buffer incomplete";
+    glViewport(0, 0, width, height);
+    glEnable(GL_SCISSOR_TEST);
+    clear(0, 0, 0);
+    return glGetError() == GL_NO_ERROR ? "" : "OpenGL error while starting";
+}
+
+GlRenderer::~GlRenderer() {
+    if (program_) {
+        glDeleteFramebuffers(1, &framebuffer_);
+        const GLuint textures[] = {back_texture_, white_texture_};
+        glDeleteTextures(2, textures);
+        glDeleteBuffers(1, &vbo_);
+        glDeleteBuffers(1, &ibo_);
+        glDeleteVertexArrays(1, &vao_);
+        glDeleteProgram(program_);
+    }
+    ++context_generation;
+}
+
+void GlRenderer::flush() {
+    if (vertices_.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    const auto bytes = static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex));
+    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);  // orphan: no wait on the last draw
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices_.data());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(vertices_.size() / 4 * 6), GL_UNSIGNED_INT, nullptr);
+    vertices_.clear();
+}
+
+void GlRenderer::begin(GLuint texture, int blend, const DrawState& state) {
+    const Batch next{texture, blend, state.viewport_x, state.viewport_y, state.viewport_w, state.viewport_h};
+    if (batch_open_ && next == batch_ && vertices_.size() < max_quads_per_flush * 4) return;
+    flush();
+    if (!batch_open_ || next.texture != batch_.texture) glBindTexture(GL_TEXTURE_2D, texture);
+    if (!batch_open_ || next.blend != batch_.blend) {
+        int mode = mode_blend;
+        switch (blend) {
+            case blend_masked: mode = mode_masked; glDisable(GL_BLEND); break;
+            case blend_solid: mode = mode_solid; glDisable(GL_BLEND); break;
+            case blend_additive: glEnable(GL_BLEND); glBlendFunc(GL_ONE, GL_ONE); break;
+            case blend_multiply: mode = mode_multiply; glEnable(GL_BLEND); glBlendFunc(GL_DST_COLOR, GL_ZERO); break;
+            default: glEnable(GL_BLEND); glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA); break;
+        }
+        glUniform1i(alpha_test_uniform_, mode);
+    }
+    // The viewport is in screen rows from the top; the back buffer counts rows from the bottom.
+    glScissor(next.clip_x, height_ - next.clip_y - next.clip_h, next.clip_w, next.clip_h);
+    batch_ = next;
+    batch_open_ = true;
+}
+
+// Corners are scaled and rotated about the origin (the image handle lands there).
+void GlRenderer::add_quad(const Quad& q, float ox, float oy, const DrawState& s, bool transform) {
+    const std::uint32_t tint = pack_tint(s);
+    const float xs[4] = {q.x0, q.x1, q.x1, q.x0}, ys[4] = {q.y0, q.y0, q.y1, q.y1};
+    const float us[4] = {q.u0, q.u1, q.u1, q.u0}, vs[4] = {q.v0, q.v0, q.v1, q.v1};
+    if (!transform || (s.rotation == 0.0f && s.scale_x == 1.0f && s.scale_y == 1.0f)) {
+        for (int i = 0; i < 4; ++i) vertices_.push_back({ox + xs[i], oy + ys[i], us[i], vs[i], tint});
+        return;
+    }
+    const double radians = s.rotation * std::numbers::pi / 180.0;
+    const float c = static_cast<float>(std::cos(radians)), sn = static_cast<float>(std::sin(radians));
+    for (int i = 0; i < 4; ++i) {
+        const float x = xs[i] * s.scale_x, y = ys[i] * s.scale_y;
+        vertices_.push_back({ox + x * c - y * sn, oy + x * sn + y * c, us[i], vs[i], tint});
+    }
+}
+
+GLuint GlRenderer::texture_of(const Image& image) {
+    auto* tex = dynamic_cast<GlTexture*>(image.gpu.get());
+    if (tex && tex->generation == context_generation && !image.gpu_stale) return tex->id;
+
+    GLint max_size = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
+    const int cw = image.width + 2, ch = image.height + 2;
+    const int frames = static_cast<int>(image.frames.size());
+    const int per_row = std::max(1, std::min(frames, max_size / cw));
+    const int rows = (frames + per_row - 1) / per_row;
+    if (cw > max_size || rows * ch > max_size) return 0;
+
+    flush();  // the texture may be in use by queued quads
+    auto fresh = std::make_unique<GlTexture>();
+    fresh->generation = context_generation;
+    fresh->per_row = per_row;
+    fresh->texture_width = per_row * cw;
+    fresh->texture_height = rows * ch;
+    const auto texels = layout_frames(image, per_row, fresh->texture_width, fresh->texture_height);
+    fresh->id = make_texture(fresh->texture_width, fresh->texture_height, (image.flags & image_filtered) != 0, texels.data());
+    batch_open_ = false;  // make_texture changed the bound texture
+    image.gpu = std::move(fresh);
+    image.gpu_stale = false;
+    return static_cast<GlTexture*>(image.gpu.get())->id;
+}
+
+void GlRenderer::clear(int r, int g, int b) {
+    flush();
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::draw_image(const Image& image, int frame, float x, float y, const DrawState& state) {
+    const GLuint id = texture_of(image);
+    if (!id) return;
+    const auto& tex = static_cast<const GlTexture&>(*image.gpu);
+    begin(id, state.blend, state);
+    const float tw = static_cast<float>(tex.texture_width), th = static_cast<float>(tex.texture_height);
+    const float px = static_cast<float>(frame % tex.per_row * (image.width + 2) + 1);
+    const float py = static_cast<float>(frame / tex.per_row * (image.height + 2) + 1);
+    const float w = static_cast<float>(image.width), h = static_cast<float>(image.height);
+    add_quad({-image.handle_x, -image.handle_y, w - image.handle_x, h - image.handle_y, px / tw, py / th,
+              (px + w) / tw, (py + h) / th},
+             x, y, state, true);
+}
+
+void GlRenderer::draw_rect(float x, float y, float w, float h, const DrawState& state) {
+    begin(white_texture_, state.blend, state);
+    add_quad({0, 0, w, h, 0, 0, 1, 1}, x, y, state, true);
+}
+
+// A one-pixel-wide quad through the pixel centres, reaching half a pixel past both ends so the
+// first and the last pixel are both drawn.
+void GlRenderer::draw_line(float x1, float y1, float x2, float y2, const DrawState& state) {
+    begin(white_texture_, state.blend, state);
+    const float dx = x2 - x1, dy = y2 - y1;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    DrawState along = state;
+    along.scale_x = along.scale_y = 1.0f;
+    along.rotation = length > 0 ? static_cast<float>(std::atan2(dy, dx) * 180.0 / std::numbers::pi) : 0.0f;
+    // Rotation turns about the first pixel's centre.
+    add_quad({-0.5f, -0.5f, length + 0.5f, 0.5f, 0, 0, 1, 1}, x1 + 0.5f, y1 + 0.5f, along, true);
+}
+
+void GlRenderer::draw_text(Font& font, std::string_view utf8, float x, float y, const DrawState& state) {
+    auto* atlas = dynamic_cast<GlyphAtlas*>(font.gpu.get());
+    if (!atlas || atlas->generation != context_generation) {
+        flush();
+        auto fresh = std::make_unique<GlyphAtlas>();
+        fresh->generation = context_generation;
+        const std::vector<std::uint32_t> blank(static_cast<std::size_t>(atlas_size) * atlas_size, 0);
+        fresh->id = make_texture(atlas_size, atlas_size, font.smooth(), blank.data());
+        batch_open_ = false;
+        atlas = fresh.get();
+        font.gpu = std::move(fresh);
+    }
+    // Hard-edged text never fills its glyph boxes, even in the solid mode.
+    const int blend = state.blend == blend_solid ? blend_masked : state.blend;
+    const float ascent = static_cast<float>(font.ascent());
+    float pen = 0;
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const char32_t cp = next_code_point(utf8, pos);
+        const Glyph& g = font.glyph(cp);
+        if (g.width > 0 && g.height > 0) {
+            auto spot = atlas->spots.find(cp);
+            if (spot == atlas->spots.end()) {
+                if (atlas->pen_x + g.width + 1 > atlas_size) {
+                    atlas->pen_x = 0;
+                    atlas->pen_y += atlas->row_height + 1;
+                    atlas->row_height = 0;
+                }
+                if (atlas->pen_y + g.height > atlas_size) {  // full: start the atlas over
+                    flush();
+                    atlas->spots.clear();
+                    atlas->pen_x = atlas->pen_y = atlas->row_height = 0;
+                }
+                flush();  // queued quads were made with the texture bound now
+                std::vector<std::uint32_t> texels(g.coverage.size());
+                std::transform(g.coverage.begin(), g.coverage.end(), texels.begin(),
+                               [](std::uint8_t c) { return c * 0x01010101u; });
+                glBindTexture(GL_TEXTURE_2D, atlas->id);
+                glTexSubImage2D(GL_TEXTURE_2D, 0, atlas->pen_x, atlas->pen_y, g.width, g.height, GL_BGRA,
+                                GL_UNSIGNED_INT_8_8_8_8_REV, texels.data());
+                batch_open_ = false;
+                const float s = atlas_size;
+                spot = atlas->spots
+                           .emplace(cp, AtlasSpot{atlas->pen_x / s, atlas->pen_y / s, (atlas->pen_x + g.width) / s,
+                                                  (atlas->pen_y + g.height) / s})
+                           .first;
+                atlas->pen_x += g.width + 1;
+                atlas->row_height = std::max(atlas->row_height, g.height);
+            }
+            begin(atlas->id, blend, state);
+            const float gx = pen + g.left, gy = ascent - g.top;
+            add_quad({gx, gy, gx + g.width, gy + g.height, spot->second.u0, spot->second.v0, spot->second.u1,
+                      spot->second.v1},
+                     x, y, state, true);
+        }
+        pen += g.advance;
+    }
+}
+
+void GlRenderer::read_back_buffer(int x, int y, Pixmap& out) {
+    flush();
+    std::fill(out.pixels.begin(), out.pixels.end(), 0xFF000000u);
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int x1 = std::min(x + out.width, width_), y1 = std::min(y + out.height, height_);
+    if (x0 >= x1 || y0 >= y1) return;
+    std::vector<std::uint32_t> rows(static_cast<std::size_t>(x1 - x0) * (y1 - y0));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(x0, height_ - y1, x1 - x0, y1 - y0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
+    for (int sy = y0; sy < y1; ++sy) {
+        const std::uint32_t* src = &rows[static_cast<std::size_t>(y1 - 1 - sy) * (x1 - x0)];
+        for (int sx = x0; sx < x1; ++sx) out.at(sx - x, sy - y) = src[sx - x0] | 0xFF000000u;
+    }
+}
+
+void GlRenderer::present(int drawable_width, int drawable_height) {
+    flush();
+    const double scale = std::min(static_cast<double>(drawable_width) / width_, static_cast<double>(drawable_height) / height_);
+    const int w = static_cast<int>(width_ * scale), h = static_cast<int>(height_ * scale);
+    const int ox = (drawable_width - w) / 2, oy = (drawable_height - h) / 2;
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    const GLenum filter = (w == width_ && h == height_) ? GL_NEAREST : GL_LINEAR;
+    glBlitFramebuffer(0, 0, width_, height_, ox, oy, ox + w, oy + h, GL_COLOR_BUFFER_BIT, filter);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glEnable(GL_SCISSOR_TEST);
+    batch_open_ = false;
+}
+
+}  // namespace kit::detail

@@ -1,0 +1,264 @@
+#include "sdl/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+#include "core/input_state.h"
+#include "sdl/gl_renderer.h"
+#include "sdl/keymap.h"
+#include "text/font.h"
+
+namespace kit::detail {
+namespace {
+
+// Where the back buffer lands inside the window, in window points.
+struct Placement {
+    double scale = 1.0;
+    double offset_x = 0.0, offset_y = 0.0;
+};
+
+class SdlBackend final : public Backend {
+public:
+    SdlBackend() {
+        // Events and timers work without a display; video starts when it is first needed.
+        SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER);
+        start_ticks_ = SDL_GetPerformanceCounter();
+        ticks_per_ms_ = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000.0;
+    }
+
+    ~SdlBackend() override {
+        close_screen();
+        SDL_Quit();
+    }
+
+    bool is_headless() const override { return false; }
+
+    bool mode_exists(int width, int height, int depth, int hertz) override {
+        if (!video()) return false;
+        if (depth == 0) {  // a window: it must fit on the desktop
+            SDL_DisplayMode desktop;
+            return SDL_GetDesktopDisplayMode(0, &desktop) == 0 && width <= desktop.w && height <= desktop.h;
+        }
+        const int count = SDL_GetNumDisplayModes(0);
+        for (int i = 0; i < count; ++i) {
+            SDL_DisplayMode mode;
+            if (SDL_GetDisplayMode(0, i, &mode) != 0) continue;
+            const int bits = static_cast<int>(SDL_BITSPERPIXEL(mode.format));
+            const bool depth_ok = depth == bits || (depth >= 24 && bits >= 24);
+            if (mode.w == width && mode.h == height && depth_ok && (hertz == 0 || mode.refresh_rate == hertz)) return true;
+        }
+        return false;
+    }
+
+    std::string open_screen(int width, int height, int depth, int) override {
+        close_screen();
+        if (!video()) return "Unable to create graphics";
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (depth != 0) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        window_ = SDL_CreateWindow("Quorvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+        if (!window_) return "Unable to create graphics";
+        context_ = SDL_GL_CreateContext(window_);
+        if (!context_ || epoxy_gl_version() < 33) {
+            close_screen();
+            return "Unable to create graphics";
+        }
+        renderer_.emplace();
+        const std::string failure = renderer_->init(width, height);
+        if (!failure.empty()) {
+            std::fprintf(stderr, "OpenGL: %s\n", failure.c_str());
+            close_screen();
+            return "Unable to create graphics";
+        }
+        width_ = width;
+        height_ = height;
+        SDL_StartTextInput();
+        return "";
+    }
+
+    void close_screen() override {
+        renderer_.reset();
+        if (context_) SDL_GL_DeleteContext(context_);
+        if (window_) SDL_DestroyWindow(window_);
+        context_ = nullptr;
+        window_ = nullptr;
+    }
+
+    bool display_runs_at(int hertz) override {
+        SDL_DisplayMode mode;
+        return window_ && SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate == hertz;
+    }
+
+    bool set_vsync(bool on) override {
+        if (!window_) return false;
+        if (on && SDL_GL_SetSwapInterval(1) == 0) return true;
+        SDL_GL_SetSwapInterval(0);
+        return false;
+    }
+
+    void present() override {
+        if (!renderer_) return;
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+        renderer_->present(w, h);
+        SDL_GL_SwapWindow(window_);
+    }
+
+    void show_pointer(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+
+    void warp_pointer(int x, int y) override {
+        if (!window_) return;
+        const Placement p = placement();
+        SDL_WarpMouseInWindow(window_, static_cast<int>(p.offset_x + x * p.scale), static_cast<int>(p.offset_y + y * p.scale));
+    }
+
+    void clear(int r, int g, int b) override {
+        if (renderer_) renderer_->clear(r, g, b);
+    }
+    void draw_image(const Image& image, int frame, float x, float y, const DrawState& state) override {
+        if (renderer_) renderer_->draw_image(image, frame, x, y, state);
+    }
+    void draw_rect(float x, float y, float w, float h, const DrawState& state) override {
+        if (renderer_) renderer_->draw_rect(x, y, w, h, state);
+    }
+    void draw_line(float x1, float y1, float x2, float y2, const DrawState& state) override {
+        if (renderer_) renderer_->draw_line(x1, y1, x2, y2, state);
+    }
+    void draw_text(Font& font, std::string_view utf8, float x, float y, const DrawState& state) override {
+        if (renderer_) renderer_->draw_text(font, utf8, x, y, state);
+    }
+    void grab(Image& image, int frame, int x, int y) override {
+        if (renderer_) renderer_->read_back_buffer(x, y, image.frames[static_cast<std::size_t>(frame)]);
+    }
+
+    double now_ms() override {
+        return static_cast<double>(SDL_GetPerformanceCounter() - start_ticks_) / ticks_per_ms_;
+    }
+
+    // Sleeps most of the way, then yields until the moment: SDL_Delay alone overshoots by a
+    // millisecond or more, which a 75 Hz cadence cannot afford.
+    void sleep_until(double ms) override {
+        for (double left = ms - now_ms(); left > 0; left = ms - now_ms()) {
+            if (left > 2.0) {
+                SDL_Delay(static_cast<Uint32>(left - 1.5));
+            } else {
+                SDL_Delay(0);
+            }
+        }
+    }
+
+    void pump(InputState& input) override {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) handle(e, input);
+    }
+
+    std::string clipboard_text() override {
+        if (!video()) return "";
+        char* text = SDL_GetClipboardText();
+        std::string result = text ? text : "";
+        SDL_free(text);
+        return result;
+    }
+
+    void set_clipboard_text(const std::string& utf8) override {
+        if (video()) SDL_SetClipboardText(utf8.c_str());
+    }
+
+    void show_message(const std::string& title, const std::string& text) override {
+        if (video()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), window_);
+    }
+
+private:
+    bool video() {
+        if (!video_tried_) {
+            video_tried_ = true;
+            video_ok_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        }
+        return video_ok_;
+    }
+
+    Placement placement() const {
+        int w = width_, h = height_;
+        if (window_) SDL_GetWindowSize(window_, &w, &h);
+        Placement p;
+        p.scale = std::min(static_cast<double>(w) / width_, static_cast<double>(h) / height_);
+        p.offset_x = (w - width_ * p.scale) / 2.0;
+        p.offset_y = (h - height_ * p.scale) / 2.0;
+        return p;
+    }
+
+    void pointer_moved(InputState& input, int window_x, int window_y) const {
+        if (width_ <= 0) return;
+        const Placement p = placement();
+        input.mouse_x = std::clamp(static_cast<int>((window_x - p.offset_x) / p.scale), 0, width_ - 1);
+        input.mouse_y = std::clamp(static_cast<int>((window_y - p.offset_y) / p.scale), 0, height_ - 1);
+    }
+
+    static int kit_button(Uint8 sdl_button) {
+        switch (sdl_button) {
+            case SDL_BUTTON_LEFT: return 1;
+            case SDL_BUTTON_RIGHT: return 2;
+            case SDL_BUTTON_MIDDLE: return 3;
+            default: return 0;
+        }
+    }
+
+    void handle(const SDL_Event& e, InputState& input) {
+        switch (e.type) {
+            case SDL_QUIT: input.close_requested = true; break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) input.close_requested = true;
+                // Keys released while another window had the focus would otherwise stay held.
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    input.key_held.fill(false);
+                    input.button_held.fill(false);
+                }
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                if (e.key.repeat) break;
+                const bool down = e.type == SDL_KEYDOWN;
+                const int vk = virtual_key(e.key.keysym.sym, e.key.keysym.scancode);
+                input.key_event(vk, down);
+                if (const int generic = generic_modifier(vk)) input.key_event(generic, down);
+                break;
+            }
+            case SDL_TEXTINPUT: {
+                const std::string_view text(e.text.text);
+                for (std::size_t pos = 0; pos < text.size();) input.char_typed(next_code_point(text, pos));
+                break;
+            }
+            case SDL_MOUSEMOTION: pointer_moved(input, e.motion.x, e.motion.y); break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                pointer_moved(input, e.button.x, e.button.y);
+                input.button_event(kit_button(e.button.button), e.type == SDL_MOUSEBUTTONDOWN);
+                break;
+            case SDL_MOUSEWHEEL:
+                input.mouse_z += e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+                break;
+            default: break;
+        }
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    std::optional<GlRenderer> renderer_;
+    int width_ = 0, height_ = 0;
+    bool video_tried_ = false, video_ok_ = false;
+    Uint64 start_ticks_ = 0;
+    double ticks_per_ms_ = 1.0;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> make_sdl_backend() { return std::make_unique<SdlBackend>(); }
+
+}  // namespace kit::detail
