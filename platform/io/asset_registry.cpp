@@ -1,0 +1,45 @@
+// The registry behind "incbin::" URLs and the table of files embedded by the build.
+#include <map>
+
+#include "kit/assets.h"
+
+namespace kit {
+namespace {
+
+using Registry = std::map<std::string, std::span<const std::uint8_t>, std::less<>>;
+
+// Function-local statics: registration may happen during static initialisation of other files.
+Registry& registry() {
+    static Registry assets;
+    return assets;
+}
+
+std::span<const EmbeddedFile>& embedded_table() {
+    static std::span<const EmbeddedFile> files;
+    return files;
+}
+
+}  // namespace
+
+namespace detail {
+// Called at start-up by the table that embed_assets() generates.
+void set_embedded_files(std::span<const EmbeddedFile> files) { embedded_table() = files; }
+}  // namespace detail
+
+void register_asset(const std::string& name, const void* bytes, std::size_t length) {
+    registry()[name] = {static_cast<const std::uint8_t*>(bytes), length};
+}
+
+std::span<const std::uint8_t> find_asset(std::string_view name) {
+    const auto found = registry().find(name);
+    return found == registry().end() ? std::span<const std::uint8_t>{} : found->second;
+}
+
+std::span<const EmbeddedFile> embedded_files() { return embedded_table(); }
+
+void register_embedded_assets() {
+    for (const EmbeddedFile& file : embedded_files())
+        register_asset(std::string(file.name), file.bytes.data(), file.bytes.size());
+}
+
+}  // namespace kit

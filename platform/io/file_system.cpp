@@ -1,0 +1,75 @@
+// File-system queries: file kinds, directory listings, the working directory and drives.
+#include <filesystem>
+
+#include "io/utf8_path.h"
+#include "kit/stream.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace kit {
+
+// The names are read when the listing opens; next_file hands them out one by one.
+struct DirListing {
+    std::vector<std::string> names;
+    std::size_t next = 0;
+};
+
+namespace fs = std::filesystem;
+
+int file_type(const std::string& path) {
+    std::error_code error;
+    const fs::file_status status = fs::status(detail::path_from_utf8(path), error);
+    if (fs::is_directory(status)) return file_directory;
+    if (fs::is_regular_file(status)) return file_regular;
+    return file_none;
+}
+
+DirRef read_dir(const std::string& path) {
+    std::error_code error;
+    fs::directory_iterator entries(detail::path_from_utf8(path), error);
+    if (error) return nullptr;
+    // The iterator skips "." and "..", which callers expect to see.
+    auto listing = std::make_shared<DirListing>(DirListing{{".", ".."}});
+    for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
+        listing->names.push_back(detail::utf8_from_path(entries->path().filename()));
+    }
+    return listing;
+}
+
+std::string next_file(const DirRef& dir) {
+    if (!dir || dir->next >= dir->names.size()) return "";
+    return dir->names[dir->next++];
+}
+
+void close_dir(const DirRef& dir) {
+    if (dir) *dir = {};
+}
+
+std::string current_dir() {
+    std::error_code error;
+    const fs::path path = fs::current_path(error);
+    return error ? "" : detail::utf8_from_path(path);
+}
+
+bool change_dir(const std::string& path) {
+    std::error_code error;
+    fs::current_path(detail::path_from_utf8(path), error);
+    return !error;
+}
+
+std::vector<std::string> list_drives() {
+#ifdef _WIN32
+    std::vector<std::string> drives;
+    const DWORD mask = GetLogicalDrives();
+    for (int letter = 0; letter < 26; ++letter) {
+        if (mask & (DWORD{1} << letter)) drives.push_back(std::string(1, char('A' + letter)) + ":/");
+    }
+    return drives;
+#else
+    return {"/"};
+#endif
+}
+
+}  // namespace kit

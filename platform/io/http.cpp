@@ -1,0 +1,66 @@
+#include "io/http.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <string>
+
+namespace kit::detail {
+namespace {
+
+long connect_timeout_ms = 2000;
+long total_timeout_ms = 4000;
+
+struct CurlDeleter {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+
+void init_curl_once() {
+    static const bool initialised = (curl_global_init(CURL_GLOBAL_DEFAULT), true);
+    (void)initialised;
+}
+
+// Appends a received piece of the body; returning less than offered aborts the transfer.
+std::size_t append_body(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& body = *static_cast<std::vector<std::uint8_t>*>(user);
+    const std::size_t length = size * count;
+    if (body.size() + length > http_body_limit) return 0;
+    body.insert(body.end(), data, data + length);
+    return length;
+}
+
+}  // namespace
+
+void set_http_timeouts(long connect_ms, long total_ms) {
+    connect_timeout_ms = connect_ms;
+    total_timeout_ms = total_ms;
+}
+
+std::optional<std::vector<std::uint8_t>> http_get(std::string_view host_and_path) {
+    if (host_and_path.empty() || host_and_path.front() == '/') return std::nullopt;
+    std::string url = "http://" + std::string(host_and_path);
+    if (url.find('/', 7) == std::string::npos) url += '/';
+
+    init_curl_once();
+    const std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    if (!curl) return std::nullopt;
+    std::vector<std::uint8_t> body;
+    CURL* handle = curl.get();
+    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http");
+    curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);  // timeouts without SIGALRM
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, connect_timeout_ms);
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, total_timeout_ms);
+    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(http_body_limit));
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, append_body);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
+    if (curl_easy_perform(handle) != CURLE_OK) return std::nullopt;
+
+    long status = 0;
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    if (status < 200 || status > 299) return std::nullopt;
+    return body;
+}
+
+}  // namespace kit::detail
