@@ -109,14 +109,31 @@ def ramp(t, stops):
     return out
 
 
+def _box1d(a, r, axis):
+    """Box filter of half-width r along axis, edges extended."""
+    if r < 1:
+        return a
+    pad = [(0, 0)] * a.ndim
+    pad[axis] = (r + 1, r)
+    p = np.pad(a, pad, mode="edge")
+    c = np.cumsum(p, axis=axis, dtype=np.float64)
+    n = a.shape[axis]
+    hi = np.take(c, np.arange(2 * r + 1, 2 * r + 1 + n), axis=axis)
+    lo = np.take(c, np.arange(0, n), axis=axis)
+    return ((hi - lo) / (2 * r + 1)).astype(np.float32)
+
+
 def blur(arr, radius):
-    """Gaussian blur of a float (h, w) or (h, w, c) array."""
-    if radius <= 0:
+    """Approximate Gaussian blur (three box passes) of a float (h, w) or
+    (h, w, c) array; radius is the Gaussian sigma in pixels."""
+    if radius <= 0.3:
         return arr
-    if arr.ndim == 2:
-        img = Image.fromarray(arr.astype(np.float32), "F")
-        return np.asarray(img.filter(ImageFilter.GaussianBlur(radius)), dtype=np.float32)
-    return np.dstack([blur(arr[..., c], radius) for c in range(arr.shape[2])])
+    r = max(1, int(round(radius * 0.95)))  # three boxes of width 2r+1 ~ sigma
+    out = arr.astype(np.float32)
+    for _ in range(3):
+        out = _box1d(out, r, 0)
+        out = _box1d(out, r, 1)
+    return out
 
 
 # ------------------------------------------------------------------- noise
