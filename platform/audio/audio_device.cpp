@@ -1,0 +1,45 @@
+#include "audio/audio_device.h"
+
+#include <SDL.h>
+
+namespace kit::detail {
+namespace {
+
+// About 21 ms at 48 kHz: short enough that a sound starts with its frame.
+constexpr Uint16 buffer_frames = 1024;
+
+void fill_from_mixer(void* mixer, Uint8* stream, int bytes) {
+    constexpr int frame_bytes = 2 * sizeof(std::int16_t);
+    static_cast<Mixer*>(mixer)->render(reinterpret_cast<std::int16_t*>(stream), bytes / frame_bytes);
+}
+
+}  // namespace
+
+bool AudioDevice::open(Mixer& mixer) {
+    close();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    SDL_AudioSpec wanted{};
+    wanted.freq = Mixer::output_rate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 2;
+    wanted.samples = buffer_frames;
+    wanted.callback = fill_from_mixer;
+    wanted.userdata = &mixer;
+    // No changes allowed: SDL converts to whatever the hardware wants.
+    id_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    if (id_ == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    SDL_PauseAudioDevice(id_, 0);
+    return true;
+}
+
+void AudioDevice::close() {
+    if (id_ == 0) return;
+    SDL_CloseAudioDevice(id_);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    id_ = 0;
+}
+
+}  // namespace kit::detail

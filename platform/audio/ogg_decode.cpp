@@ -1,0 +1,86 @@
+// OGG Vorbis reader over bytes in memory, through libvorbisfile's callbacks.
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <cstring>
+
+#include "audio/sound_decode.h"
+
+namespace kit::detail {
+namespace {
+
+struct MemoryReader {
+    std::span<const std::uint8_t> bytes;
+    std::size_t pos = 0;
+};
+
+std::size_t read_memory(void* into, std::size_t size, std::size_t count, void* source) {
+    auto& reader = *static_cast<MemoryReader*>(source);
+    if (size == 0) return 0;
+    const std::size_t items = std::min(count, (reader.bytes.size() - reader.pos) / size);
+    std::memcpy(into, reader.bytes.data() + reader.pos, items * size);
+    reader.pos += items * size;
+    return items;
+}
+
+int seek_memory(void* source, ogg_int64_t offset, int whence) {
+    auto& reader = *static_cast<MemoryReader*>(source);
+    const auto size = static_cast<ogg_int64_t>(reader.bytes.size());
+    ogg_int64_t base = 0;
+    if (whence == SEEK_CUR) base = static_cast<ogg_int64_t>(reader.pos);
+    else if (whence == SEEK_END) base = size;
+    else if (whence != SEEK_SET) return -1;
+    if (offset < -base || offset > size - base) return -1;
+    reader.pos = static_cast<std::size_t>(base + offset);
+    return 0;
+}
+
+long tell_memory(void* source) { return static_cast<long>(static_cast<MemoryReader*>(source)->pos); }
+
+// Appends decoded interleaved samples of one or two channels as stereo frames.
+void append_stereo(Sound& sound, const std::int16_t* samples, std::size_t frames, int channels) {
+    for (std::size_t i = 0; i < frames; ++i) {
+        const std::int16_t left = samples[i * static_cast<std::size_t>(channels)];
+        sound.samples.push_back(left);
+        sound.samples.push_back(channels == 2 ? samples[2 * i + 1] : left);
+    }
+}
+
+}  // namespace
+
+bool decode_ogg(std::span<const std::uint8_t> bytes, Sound& sound) {
+    MemoryReader reader{bytes};
+    const ov_callbacks callbacks{read_memory, seek_memory, nullptr, tell_memory};
+    OggVorbis_File file;
+    if (ov_open_callbacks(&reader, &file, nullptr, 0, callbacks) != 0) return false;
+
+    const vorbis_info* info = ov_info(&file, -1);
+    const int channels = info ? info->channels : 0;
+    const long rate = info ? info->rate : 0;
+    if ((channels == 1 || channels == 2) && sound_rate_ok(rate)) {
+        // Decode until the end, the first unrecoverable error (keeping what came before) or a
+        // chained stream whose format differs.
+        constexpr int big_endian = std::endian::native == std::endian::big;
+        std::int16_t buffer[4096];
+        int link = 0;
+        while (sound.frames() < max_sound_frames) {
+            const long got = ov_read(&file, reinterpret_cast<char*>(buffer), sizeof buffer, big_endian, 2, 1, &link);
+            if (got == OV_HOLE) continue;
+            if (got <= 0) break;
+            const vorbis_info* now = ov_info(&file, link);
+            if (!now || now->channels != channels || now->rate != rate) break;
+            const std::size_t frames = static_cast<std::size_t>(got) / (2 * static_cast<std::size_t>(channels));
+            append_stereo(sound, buffer, std::min(frames, max_sound_frames - sound.frames()), channels);
+        }
+    }
+    ov_clear(&file);
+
+    if (sound.samples.empty()) return false;
+    sound.samples.shrink_to_fit();
+    sound.rate = static_cast<int>(rate);
+    return true;
+}
+
+}  // namespace kit::detail

@@ -1,0 +1,12 @@
+// The headless backend's log of sound requests.
+#pragma once
+
+#include "kit/headless.h"
+
+namespace kit::detail {
+
+// Appends the request, stamped with the kit's clock, when the headless backend is in use.
+void record_sound_event(headless::SoundOp op, Channel channel, const Sound* sound = nullptr,
+                        float volume = 1.0f);
+
+}  // namespace kit::detail
