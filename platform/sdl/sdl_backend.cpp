@@ -62,8 +62,17 @@ public:
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-        if (depth != 0) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        window_ = SDL_CreateWindow("Quorvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+        int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = width, h = height;
+        SDL_DisplayMode desktop;
+        if (depth != 0 && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+            // Full screen covers the desktop at its own size; placed at the origin so that it
+            // also covers it where no window manager moves it there.
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+            x = y = 0;
+            w = desktop.w;
+            h = desktop.h;
+        }
+        window_ = SDL_CreateWindow("Quorvane", x, y, w, h, flags);
         if (!window_) return "Unable to create graphics";
         context_ = SDL_GL_CreateContext(window_);
         if (!context_ || epoxy_gl_version() < 33) {
