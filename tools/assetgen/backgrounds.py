@@ -108,17 +108,19 @@ def game_logo():
     x, y = grid(W, H)
     rgb = np.zeros((H, W, 3), np.float32)
     a = np.zeros((H, W), np.float32)
-    # an orbit swoosh behind the word
-    ex, ey = x / 300.0, (y - (cy + 8)) / 62.0
-    ell = np.hypot(ex, ey)
-    swoosh = np.exp(-((ell - 1) / 0.018) ** 2) * smoothstep(-0.9, 0.6, ex) * (1 - 0.6 * (ey < 0))
-    rgb, a = add_glow(rgb, a, (blur(swoosh, 2) * 0.8 + swoosh)[..., None] * colour(ORANGE))
+    # a tilted orbit ring around the word, brightest where it swings past
+    # the front on the lower right
+    ex, ey = x / 300.0, (y - (cy + 4 - (H - 1) / 2)) / 66.0
+    xr, yr = ex * 0.985 + ey * 0.17, -ex * 0.17 + ey * 0.985
+    ell = np.hypot(xr, yr)
+    bright = 0.25 + 0.75 * smoothstep(-0.6, 0.9, xr + yr)
+    swoosh = np.exp(-((ell - 1) / 0.012) ** 2) * bright
+    rgb, a = add_glow(rgb, a, (blur(swoosh, 3) * 1.2 + swoosh)[..., None] * colour((255, 170, 70)))
     # a dark bevelled backing plate for contrast with bright backgrounds
     halo = np.clip(blur(mask, 7) * 2.5, 0, 1)
     rgb, a = over(rgb, a, np.zeros_like(rgb), halo * 0.75)
     rgb, a = add_glow(rgb, a, blur(mask, 10)[..., None] * colour(ORANGE) * 0.9)
     # metal letters: cool steel on top, hot orange below the horizon line
-    t = np.clip((y - (y0 - H / 2 + (H - 1) / 2)) / max(1, (y1 - y0)), 0, 1)
     yy = (np.arange(H)[:, None] - y0) / max(1, (y1 - y0))
     base = np.where(yy[..., None] < 0.55,
                     lerp(colour((235, 242, 255)), colour((130, 150, 185)), np.clip(yy / 0.55, 0, 1)[..., None]),
@@ -128,7 +130,6 @@ def game_logo():
     rgb, a = over(rgb, a, letters, mask)
     edge = np.clip(mask - blur(mask, 1.0), 0, 1) * 1.5
     rgb, a = add_glow(rgb, a, edge[..., None] * colour((255, 240, 210)) * 0.5)
-    del t
     return to_image(rgb, a)
 
 
@@ -158,9 +159,10 @@ def intro_picture():
     rgb += blur(mask, 8)[..., None] * colour(ORANGE) * 0.8
     rgb = rgb * (1 - mask[..., None]) + _chrome(H, W, (255, 255, 255), (200, 215, 240),
                                                 (255, 160, 40), 0.5) * mask[..., None]
-    sub = fit_mask(text_mask("DEFEND THE OUTER BELT", HUD_FONT_REGULAR, 18, spacing=6), W, 20)
-    sm = place((H, W), sub, W / 2, 130)
-    rgb = rgb * (1 - sm[..., None]) + sm[..., None] * colour((170, 190, 230))
+    sub = fit_mask(text_mask("DEFEND THE OUTER BELT", HUD_FONT_SRC, 22, spacing=9), W, 26)
+    sm = place((H, W), sub, W / 2, 133)
+    rgb = rgb * (1 - 0.85 * np.clip(blur(sm, 2) * 2, 0, 1))[..., None]
+    rgb = rgb * (1 - sm[..., None]) + sm[..., None] * colour((255, 196, 120))
     return to_image(rgb)
 
 

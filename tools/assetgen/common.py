@@ -315,7 +315,7 @@ def starfield(w, h, seed, count, size_max=1.6, tint=True):
     out = np.zeros((h, w, 3), dtype=np.float32)
     xs = r.random(count) * w
     ys = r.random(count) * h
-    mags = r.power(6, count)  # mostly faint
+    mags = r.random(count) ** 3  # mostly faint, a few bright
     temps = r.random(count)
     for x, y, m, t in zip(xs, ys, mags, temps):
         rad = 0.5 + size_max * m ** 3

@@ -225,7 +225,7 @@ def speak(text):
         shaped = os.path.join(tmp, "shaped.wav")
         subprocess.run(["espeak-ng", "-v", "en-gb-x-rp+m3", "-s", "138", "-p", "32", "-a", "160",
                         "-w", raw, text], check=True)
-        subprocess.run(["sox", raw, "-b", "16", shaped, "gain", "-9", "rate", "-v", str(RATE),
+        subprocess.run(["sox", "-R", "-D", raw, "-b", "16", shaped, "gain", "-9", "rate", "-v", str(RATE),
                         "highpass", "140", "lowpass", "7000",
                         "pitch", "-180",
                         "chorus", "0.7", "0.9", "20", "0.35", "0.3", "1.8", "-s",

@@ -300,12 +300,12 @@ def bonus_frames(kind, used=19, total=20):
         face = disc * (1 - ring)
         # metallic face: dark centre, brighter edge, shaded by a tilt that spins
         tilt = 0.5 + 0.5 * np.cos(ang - ph)
-        face_rgb = colour(col) * 0.18 + 0.08 * tilt[..., None]
+        face_rgb = colour(col) * 0.28 + 0.12 * tilt[..., None]
         rgb = np.zeros((S * K, S * K, 3), np.float32)
         a = np.zeros((S * K, S * K), np.float32)
         rgb, a = over(rgb, a, np.broadcast_to(face_rgb, rgb.shape), face)
         spark = np.exp(-(((ang - ph + math.pi) % (2 * math.pi) - math.pi) / 0.5) ** 2)
-        ring_rgb = colour(col) * (0.55 + 0.45 * spark)[..., None] + 0.5 * spark[..., None] ** 4
+        ring_rgb = colour(col) * (0.7 + 0.5 * spark)[..., None] + 0.6 * spark[..., None] ** 4
         rgb, a = over(rgb, a, ring_rgb, ring)
         icon_rgb = shade(icon, tuple(min(255, int(c * 1.1 + 40)) for c in col), 1.2 * K,
                          spec=0.8, ambient=0.6)
