@@ -121,6 +121,17 @@ TEST(WindowsBitmapFont, FntAndFonFilesOpenWithTheirGlyphs) {
     }
 }
 
+TEST(WindowsBitmapFont, TheGamesOwnFonFileOpens) {
+    const auto bytes = read_file(KIT_ASSETS_DIR "/glint.fon");
+    ASSERT_FALSE(bytes.empty());
+    const FontRef font = load_freetype_font(bytes, 12, 0);
+    ASSERT_TRUE(font);
+    EXPECT_GT(font->line_height(), 0);
+    EXPECT_GT(ink(font->glyph(U'A')), 0);
+    EXPECT_TRUE(only_hard_edges(font->glyph(U'A')));
+    EXPECT_GT(measure_text_width(*font, "OK"), 0);
+}
+
 TEST(BuiltinFont, HardEdgedCellsForAsciiAndLatin1) {
     Font& font = *builtin_font();
     EXPECT_EQ(&font, builtin_font().get());
