@@ -55,14 +55,23 @@ void main() {
 // Bumped whenever a context goes away, so cached textures of the old one are made anew.
 int context_generation = 1;
 
+// Textures whose image or font is gone. Quads queued before that may still use them, so they
+// are deleted only after the next flush.
+std::vector<GLuint>& textures_to_delete() {
+    static std::vector<GLuint> ids;
+    return ids;
+}
+
+void release_texture(GLuint id, int generation) {
+    if (generation == context_generation && id) textures_to_delete().push_back(id);
+}
+
 struct GlTexture : GpuResource {
     GLuint id = 0;
     int generation = 0;
     int per_row = 1;
     int texture_width = 0, texture_height = 0;
-    ~GlTexture() override {
-        if (generation == context_generation && id) glDeleteTextures(1, &id);
-    }
+    ~GlTexture() override { release_texture(id, generation); }
 };
 
 struct AtlasSpot {
@@ -74,9 +83,7 @@ struct GlyphAtlas : GpuResource {
     int generation = 0;
     int pen_x = 0, pen_y = 0, row_height = 0;
     std::unordered_map<char32_t, AtlasSpot> spots;
-    ~GlyphAtlas() override {
-        if (generation == context_generation && id) glDeleteTextures(1, &id);
-    }
+    ~GlyphAtlas() override { release_texture(id, generation); }
 };
 
 std::uint32_t premultiply(std::uint32_t argb) {
@@ -203,17 +210,25 @@ GlRenderer::~GlRenderer() {
         glDeleteVertexArrays(1, &vao_);
         glDeleteProgram(program_);
     }
+    textures_to_delete().clear();  // they go with the context
     ++context_generation;
 }
 
 void GlRenderer::flush() {
-    if (vertices_.empty()) return;
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    const auto bytes = static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex));
-    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);  // orphan: no wait on the last draw
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices_.data());
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(vertices_.size() / 4 * 6), GL_UNSIGNED_INT, nullptr);
-    vertices_.clear();
+    if (!vertices_.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        const auto bytes = static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex));
+        glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);  // orphan: no wait on the last draw
+        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices_.data());
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(vertices_.size() / 4 * 6), GL_UNSIGNED_INT, nullptr);
+        vertices_.clear();
+    }
+    auto& dead = textures_to_delete();
+    if (!dead.empty()) {
+        glDeleteTextures(static_cast<GLsizei>(dead.size()), dead.data());
+        dead.clear();
+        batch_open_ = false;  // the bound texture may have been one of them
+    }
 }
 
 void GlRenderer::begin(GLuint texture, int blend, const DrawState& state) {
