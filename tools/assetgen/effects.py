@@ -121,10 +121,12 @@ def rock_cell(height, albedo, angle, radius=46.0, amp=0.22, steps=56):
     q = p / np.maximum(np.linalg.norm(p, axis=1), 1e-6)[:, None]
     alb = np.zeros((S, S), np.float32)
     alb[inside] = _lookup(albedo, q)
-    # normals from the depth map (fill outside with a sphere so edges stay smooth)
-    sphere_z = np.sqrt(np.maximum(rmax ** 2 - x ** 2 - y ** 2, 0))
-    zf = np.where(mask, depth, sphere_z * 0.6)
-    zf = blur(zf, 0.6)
+    # normals from the depth map; outside the silhouette the depth is carried
+    # on smoothly (normalised convolution) so the edge gets no false rim
+    cover = mask.astype(np.float32)
+    d0 = np.nan_to_num(depth)
+    spread = blur(d0 * cover, 3) / np.maximum(blur(cover, 3), 1e-4)
+    zf = blur(np.where(mask, depth, spread), 0.6)
     gy, gx = np.gradient(zf)
     n = np.dstack([-gx, -gy, np.ones_like(gx)])
     n /= np.linalg.norm(n, axis=2, keepdims=True)
@@ -140,7 +142,7 @@ def rock_cell(height, albedo, angle, radius=46.0, amp=0.22, steps=56):
     occl = np.clip(0.55 + 0.45 * smoothstep(0.85, 1.05, radial), 0, 1)
     base = np.array([0.52, 0.47, 0.42], np.float32)
     col = (base * alb[..., None] * (0.08 + 1.05 * diff[..., None]) * occl[..., None]
-           + np.array([0.25, 0.4, 0.7]) * rim_l[..., None] * 0.35)
+           + np.array([0.25, 0.4, 0.7]) * rim_l[..., None] * 0.2)
     rgb, a = downsample(col.astype(np.float32), mask.astype(np.float32), (ROCK_CELL, ROCK_CELL))
     return clean_transparent(to_image(rgb, a))
 
