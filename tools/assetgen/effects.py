@@ -3,7 +3,6 @@
 import math
 
 import numpy as np
-from PIL import Image
 
 from common import (Noise, additive_rgba, blur, clean_transparent, colour, grid, ramp, rng,
                     save_png, smoothstep, strip_image, to_image)
@@ -161,7 +160,6 @@ def explosion_frames(total=25, shown=20, seed=7):
     n = Noise(seed)
     x, y = grid(S, S)
     r = np.hypot(x, y)
-    ang = np.arctan2(y, x)
     rs = rng(seed)
     sparks = [(rs.random() * 2 * math.pi, 0.6 + 0.6 * rs.random(), 0.5 + rs.random())
               for _ in range(36)]

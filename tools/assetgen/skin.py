@@ -10,7 +10,7 @@ import math
 import numpy as np
 from PIL import Image, ImageDraw
 
-from common import (HUD_FONT_SRC, TEXT_FONT_BOLD, ORANGE, Canvas, colour, lerp, save_png,
+from common import (TEXT_FONT_BOLD, ORANGE, Canvas, colour, lerp, save_png,
                     smoothstep, to_image, clean_transparent, grid, text_mask, fit_mask, place,
                     blur)
 from manifest import SKIN_DIR, ITEM_ICONS, POINTER_FRAMES
