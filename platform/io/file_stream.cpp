@@ -4,12 +4,12 @@ namespace kit::detail {
 
 std::shared_ptr<FileStream> FileStream::open(const std::filesystem::path& path, bool readable,
                                              bool writeable) {
+    std::error_code error;
+    if (!(readable || writeable) || std::filesystem::is_directory(path, error)) return nullptr;
     std::ios_base::openmode mode = std::ios_base::binary;
     if (readable) mode |= std::ios_base::in;
     if (writeable) mode |= std::ios_base::out;
     if (writeable && !readable) mode |= std::ios_base::trunc;
-    std::error_code error;
-    if (!(readable || writeable) || std::filesystem::is_directory(path, error)) return nullptr;
     auto stream = std::make_shared<FileStream>();
     if (!stream->file_.open(path, mode)) return nullptr;
     return stream;
