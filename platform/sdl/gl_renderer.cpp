@@ -35,19 +35,18 @@ in vec4 frag_tint;
 uniform sampler2D picture;
 uniform int mode;
 out vec4 colour;
+vec3 straight(vec4 texel) { return texel.a > 0.0 ? texel.rgb / texel.a : vec3(0.0); }
 void main() {
     vec4 texel = texture(picture, frag_uv);
-    float a = texel.a * frag_tint.a;
-    vec3 straight = texel.a > 0.0 ? texel.rgb / texel.a : vec3(0.0);
-    if (mode == 1) {
-        if (a < 0.5) discard;
-        colour = vec4(straight * frag_tint.rgb, 1.0);
-    } else if (mode == 2) {
-        colour = vec4(straight * frag_tint.rgb, 1.0);
-    } else if (mode == 3) {
-        colour = vec4(vec3(1.0 - a) + texel.rgb * frag_tint.rgb * frag_tint.a, 1.0);
-    } else {
+    if (mode == 0) {
         colour = vec4(texel.rgb * frag_tint.rgb, texel.a) * frag_tint.a;
+    } else if (mode == 1) {
+        if (texel.a * frag_tint.a < 0.5) discard;
+        colour = vec4(straight(texel) * frag_tint.rgb, 1.0);
+    } else if (mode == 2) {
+        colour = vec4(straight(texel) * frag_tint.rgb, 1.0);
+    } else {
+        colour = vec4(vec3(1.0 - texel.a * frag_tint.a) + texel.rgb * frag_tint.rgb * frag_tint.a, 1.0);
     }
 }
 )";
