@@ -1,5 +1,6 @@
 // The registry behind "incbin::" URLs and the table of files embedded by the build.
 #include <map>
+#include <vector>
 
 #include "kit/assets.h"
 
@@ -14,16 +15,18 @@ Registry& registry() {
     return assets;
 }
 
-std::span<const EmbeddedFile>& embedded_table() {
-    static std::span<const EmbeddedFile> files;
+std::vector<EmbeddedFile>& embedded_table() {
+    static std::vector<EmbeddedFile> files;
     return files;
 }
 
 }  // namespace
 
 namespace detail {
-// Called at start-up by the table that embed_assets() generates.
-void set_embedded_files(std::span<const EmbeddedFile> files) { embedded_table() = files; }
+// Called at start-up by each table that embed_assets() generates.
+void add_embedded_files(std::span<const EmbeddedFile> files) {
+    embedded_table().insert(embedded_table().end(), files.begin(), files.end());
+}
 }  // namespace detail
 
 void register_asset(const std::string& name, const void* bytes, std::size_t length) {
