@@ -1,0 +1,1 @@
+# The game: one library over shell/, game/ and frontend/, and the quorvane executable (main.cpp).
