@@ -158,3 +158,18 @@ POINTER_FRAMES = {"Mouse01_Normal": 9, "Mouse01_Help": 11, "Mouse01_Busy": 6,
 ALL = GAME + SKIN
 BY_NAME = {a.name: a for a in ALL}
 MAX_TOTAL_BYTES = 10 * 1024 * 1024
+
+
+def write_table(out):
+    """The table as tab-separated rows, for checks written in other languages:
+    name, kind, width, height, cell width, cell height, cells, min s, max s."""
+    for a in ALL:
+        w, h = a.size or (0, 0)
+        cw, ch, n = a.cells or (0, 0, 0)
+        lo, hi = a.duration or (0, 0)
+        out.write("\t".join(str(v) for v in (a.name, a.kind, w, h, cw, ch, n, lo, hi)) + "\n")
+
+
+if __name__ == "__main__":
+    import sys
+    write_table(sys.stdout)
