@@ -8,3 +8,4 @@
 #include "kit/stream.h"
 #include "kit/system.h"
 #include "kit/time.h"
+#include "kit/utf8.h"
