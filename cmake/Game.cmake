@@ -1,1 +1,31 @@
 # The game: one library over shell/, game/ and frontend/, and the quorvane executable (main.cpp).
+add_library(quorvane_game STATIC
+  shell/fader.cpp
+  shell/hud.cpp
+  shell/intro.cpp
+  shell/loading_screen.cpp
+  shell/lose_life.cpp
+  shell/main_loop.cpp
+  shell/menu_frame.cpp
+  shell/process_exit.cpp
+  shell/sound_bank.cpp
+  shell/startup.cpp
+  shell/timer.cpp
+  game/aliens.cpp
+  game/backgrounds.cpp
+  game/bonuses.cpp
+  game/explosions.cpp
+  game/overlays.cpp
+  game/pictures.cpp
+  game/play_state.cpp
+  game/rocks.cpp
+  game/ship.cpp
+  game/shots.cpp
+  game/world.cpp
+)
+target_include_directories(quorvane_game PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(quorvane_game PUBLIC kit PRIVATE project_warnings)
+
+add_executable(quorvane main.cpp)
+target_link_libraries(quorvane PRIVATE quorvane_game kit project_warnings)
+embed_assets(quorvane ${PROJECT_SOURCE_DIR}/assets)

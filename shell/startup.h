@@ -1,0 +1,14 @@
+// Everything between the process start and the first frame of the main loop.
+#pragma once
+
+namespace quorvane {
+
+// The start-up sequence on an initialised platform: assets, pictures, screen, random seed, ticker,
+// the loading sequence and the intro.
+void run_startup();
+// The loading sequence and the front end; leaves the menu as the screen to show.
+void init_shell();
+// Registers the game's embedded files under their asset names, in the order of the asset table.
+void register_game_assets();
+
+}  // namespace quorvane

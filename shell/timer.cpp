@@ -1,0 +1,18 @@
+#include "shell/timer.h"
+
+namespace quorvane {
+
+Ticker create_ticker(double rate) { return {static_cast<int>(1000.0 / rate), kit::millisecs()}; }
+
+int wait_ticker(Ticker& ticker) {
+    const int now = kit::millisecs();
+    int ticks = (now - ticker.last_tick) / ticker.period;
+    if (ticks == 0) {
+        kit::delay_ms(ticker.last_tick + ticker.period - now);
+        ticks = 1;
+    }
+    ticker.last_tick += ticks * ticker.period;
+    return ticks;
+}
+
+}  // namespace quorvane

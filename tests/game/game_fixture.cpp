@@ -1,0 +1,101 @@
+#include "game_fixture.h"
+
+#include "shell/names.h"
+#include "shell/process_exit.h"
+
+namespace quorvane::testing {
+
+namespace hl = kit::headless;
+
+void reset_game_state() {
+    play() = PlayState{};
+    world() = World{};
+    shell() = ShellState{};
+    sound_bank() = SoundBank{};
+    hud() = Hud{};
+    pictures() = GamePictures{};
+    set_process_exit([](int code) { throw ProcessEnded{code}; });
+}
+
+void start_game_from_scratch() {
+    hl::init_headless_platform();
+    reset_game_state();
+    run_startup();
+}
+
+void GameTest::SetUpTestSuite() { start_game_from_scratch(); }
+
+void GameTest::SetUp() { empty_field(); }
+
+void GameTest::TearDown() {
+    for (int key : {kit::vk::up, kit::vk::down, kit::vk::left, kit::vk::right, kit::vk::space}) hl::release_key(key);
+    hl::release_button(1);
+}
+
+void GameTest::empty_field(int seed) {
+    kit::seed_rnd(seed);
+    reset_play_state();
+    World& w = world();
+    for (auto* list : {&w.flash_list, &w.banner_list}) {
+        list->for_each([](const std::shared_ptr<Overlay>& o) { o->alpha = 0; });
+    }
+    w.ship_list.clear();
+    w.shot_list.clear();
+    w.rock_list.clear();
+    w.alien_list.clear();
+    w.bonus_list.clear();
+    w.burst_list.clear();
+    w.explosion_list.clear();
+    new_ship();
+    center_ship();
+    play().ship_active = 1;
+    ship().alpha = 1;
+    play().score_tick_timer = Timer(6);
+    shell().game_state = screen::playing;
+    kit::flush_keys();
+    kit::flush_mouse();
+    hl::clear_sound_events();
+}
+
+void GameTest::frames(int n) {
+    for (int i = 0; i < n; ++i) main_loop_frame();
+}
+
+std::vector<hl::DrawCall> GameTest::draws_of(const kit::ImageRef& image) {
+    std::vector<hl::DrawCall> found;
+    for (const auto& call : hl::last_frame_calls()) {
+        if (call.op == hl::DrawOp::image && call.image == image.get()) found.push_back(call);
+    }
+    return found;
+}
+
+std::vector<hl::DrawCall> GameTest::texts() {
+    std::vector<hl::DrawCall> found;
+    for (const auto& call : hl::last_frame_calls()) {
+        if (call.op == hl::DrawOp::text) found.push_back(call);
+    }
+    return found;
+}
+
+int GameTest::starts_of(std::string_view sound_name) {
+    const kit::Sound* sound = nullptr;
+    for (const auto& entry : sound_bank().entries) {
+        if (same_name(entry.name, sound_name)) sound = entry.sound.get();
+    }
+    int n = 0;
+    for (const auto& e : hl::sound_events()) {
+        if ((e.op == hl::SoundOp::cue || e.op == hl::SoundOp::play) && e.sound == sound) ++n;
+    }
+    return n;
+}
+
+const Overlay& GameTest::banner(std::string_view name) {
+    for (const auto& o : world().banner_list.snapshot()) {
+        if (same_name(o->name, name)) return *o;
+    }
+    throw std::runtime_error("no banner");
+}
+
+const Overlay& GameTest::flash() { return *world().flash_list.snapshot().at(0); }
+
+}  // namespace quorvane::testing

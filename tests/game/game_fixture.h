@@ -1,0 +1,52 @@
+// Runs the real game on the headless backend: one start-up per test program, then every test
+// starts from a fresh field with a seeded random generator.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+#include <vector>
+
+#include "game/pictures.h"
+#include "game/play_state.h"
+#include "game/world.h"
+#include "kit/headless.h"
+#include "kit/kit.h"
+#include "shell/hud.h"
+#include "shell/main_loop.h"
+#include "shell/shell_state.h"
+#include "shell/sound_bank.h"
+#include "shell/startup.h"
+
+namespace quorvane::testing {
+
+// Thrown by quit_game's ending instead of leaving the test process.
+struct ProcessEnded {
+    int code;
+};
+
+// Every subsystem's state back to its values at process start; quitting throws ProcessEnded.
+void reset_game_state();
+// A fresh platform and fresh game state, then the whole start-up.
+void start_game_from_scratch();
+
+class GameTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    // The play screen on level 1 with no rock, an active ship at the centre and the given seed.
+    static void empty_field(int seed = 1);
+    static void frames(int n);  // main loop frames
+    static Ship& ship() { return *play().ship; }
+
+    static std::vector<kit::headless::DrawCall> draws_of(const kit::ImageRef& image);
+    static std::vector<kit::headless::DrawCall> texts();
+    // How many times the named sound was started since the last clear.
+    static int starts_of(std::string_view sound_name);
+    static const Overlay& banner(std::string_view name);
+    static const Overlay& flash();
+};
+
+}  // namespace quorvane::testing
