@@ -1,0 +1,46 @@
+// The client of the score server: the launch counter, score submissions and the online list, each
+// a plain HTTP/1.0 GET through the kit's "http::" streams, finished inside the current frame.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvane {
+
+struct OnlineEntry {
+    std::string score;  // as received
+    std::string name;
+    std::string level;
+};
+
+// Where the online list lives. The defaults are carried scrambled in the program; a deployment
+// may override them with the environment variables QUORVANE_SCORE_SERVER and QUORVANE_SCORE_LIST.
+struct ScoreService {
+    std::string address;    // host, optionally with ":port" and a path
+    std::string list_name;  // the list's path below the address and its name in requests
+};
+ScoreService score_service();
+
+// The state of one exchange with the server; nothing of it outlives the exchange.
+struct OnlineScores {
+    std::string base_url;   // "http::" + address, "" outside an exchange
+    std::string list_name;  // "" for the launch count
+    std::vector<OnlineEntry> online_list;
+};
+OnlineScores& online_scores();
+
+// The name as it travels in a request: A-Z, 0-9, "[", "]", "-", "+" and "_" as they are, every
+// other byte (one byte per character) as "%" and two upper-case hexadecimal digits.
+std::string percent_encode_name(std::string_view utf8);
+
+void open_score_exchange(std::string_view list_name, std::string_view base_url);
+void close_score_exchange();
+void post_score(std::string_view name, std::int32_t score, std::int32_t level);
+// Downloads and parses the list into online_list: 0 when it cannot be fetched, else 1.
+int fetch_online_list();
+// The number of launches counted so far (this one included); 0 when the server cannot answer.
+int fetch_launch_count();
+
+}  // namespace quorvane

@@ -1,0 +1,116 @@
+#include "frontend/score_file.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include "frontend/descramble.h"
+#include "kit/stream.h"
+#include "kit/utf8.h"
+
+namespace quorvane {
+namespace {
+
+// Reads records out of the file's bytes; stops at the first one that is not whole.
+class RecordReader {
+public:
+    explicit RecordReader(std::string_view bytes) : bytes_(bytes) {}
+
+    std::optional<ScoreEntry> next() {
+        ScoreEntry entry;
+        auto score = read_int();
+        auto name = read_name();
+        auto level = read_int();
+        if (!score || !name || !level) return std::nullopt;
+        entry.score = *score;
+        entry.name = descramble(*name);
+        entry.level = *level;
+        return entry;
+    }
+    bool at_end() const { return pos_ >= bytes_.size(); }
+
+private:
+    std::optional<std::int32_t> read_int() {
+        if (bytes_.size() - pos_ < 4) return std::nullopt;
+        std::uint32_t value = 0;
+        for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<std::uint8_t>(bytes_[pos_ + static_cast<std::size_t>(i)]);
+        pos_ += 4;
+        return static_cast<std::int32_t>(value);
+    }
+
+    // One byte per character up to LF, a CR before it dropped.
+    std::optional<std::string> read_name() {
+        const std::size_t end = bytes_.find('\n', pos_);
+        if (end == std::string_view::npos || end - pos_ > max_score_name_bytes + 1) return std::nullopt;
+        std::string_view line = bytes_.substr(pos_, end - pos_);
+        pos_ = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        std::string utf8;
+        for (char byte : line) kit::append_utf8(utf8, static_cast<unsigned char>(byte));
+        return utf8;
+    }
+
+    std::string_view bytes_;
+    std::size_t pos_ = 0;
+};
+
+void append_int(std::string& out, std::int32_t value) {
+    const auto bits = static_cast<std::uint32_t>(value);
+    for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((bits >> shift) & 0xFF);
+}
+
+// The whole file in memory, so that one write either stores all of it or is known to have failed.
+std::string encode_records(const std::vector<ScoreEntry>& entries) {
+    std::string out;
+    for (const auto& entry : entries) {
+        append_int(out, entry.score);
+        for (char32_t c : kit::decode_utf8(descramble(entry.name))) out += static_cast<char>(c <= 0xFF ? c : U'?');
+        out += "\r\n";
+        append_int(out, entry.level);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::vector<ScoreEntry>> read_score_file(const std::string& path) {
+    if (kit::file_type(path) != kit::file_regular) return std::nullopt;
+    const auto stream = kit::open_stream(path, true, false);
+    if (!stream) return std::nullopt;
+    std::string bytes(max_score_file_bytes, '\0');
+    bytes.resize(kit::read_bytes(stream, bytes.data(), bytes.size()));
+    kit::close_stream(stream);
+
+    std::vector<ScoreEntry> entries;
+    RecordReader reader(bytes);
+    while (!reader.at_end()) {
+        auto entry = reader.next();
+        if (!entry) break;
+        entries.push_back(std::move(*entry));
+    }
+    return entries;
+}
+
+bool write_score_file(const std::string& path, const std::vector<ScoreEntry>& entries) {
+    const std::string bytes = encode_records(entries);
+    const std::string temporary = path + ".new";
+    const auto stream = kit::open_stream(temporary, false, true);
+    if (!stream) return false;
+    const bool written = kit::write_bytes(stream, bytes.data(), bytes.size()) == bytes.size();
+    kit::close_stream(stream);
+    std::error_code error;
+    if (written) std::filesystem::rename(temporary, path, error);
+    if (!written || error) {
+        std::filesystem::remove(temporary, error);
+        return false;
+    }
+    return true;
+}
+
+void sort_scores(std::vector<ScoreEntry>& entries) {
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const ScoreEntry& a, const ScoreEntry& b) { return a.score > b.score; });
+}
+
+}  // namespace quorvane

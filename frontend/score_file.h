@@ -1,0 +1,36 @@
+// The local score file: records of a little-endian score, a scrambled name line ended by CR LF
+// and a little-endian level, one after another up to the end of the file.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quorvane {
+
+struct ScoreEntry {
+    std::int32_t score = 0;
+    std::string name;  // UTF-8 in the program, one byte per character in the file
+    std::int32_t level = 0;
+};
+
+inline constexpr const char* score_file_name = "Quorvane.sco";
+
+// Bounds for files that are damaged or were not written by the game.
+inline constexpr std::size_t max_score_file_bytes = 1 << 20;
+inline constexpr std::size_t max_score_name_bytes = 255;
+
+// Every whole record of the file, in file order. A record cut short at the end, or one whose
+// name line is absurdly long, ends the reading; what came before it is kept. Nothing when the
+// file cannot be read.
+std::optional<std::vector<ScoreEntry>> read_score_file(const std::string& path);
+
+// Replaces the file with these records: written beside it first, then renamed over it, so a
+// crash while saving leaves the old file whole. False when it could not be written.
+bool write_score_file(const std::string& path, const std::vector<ScoreEntry>& entries);
+
+// Highest score first; equal scores keep their order.
+void sort_scores(std::vector<ScoreEntry>& entries);
+
+}  // namespace quorvane
