@@ -25,6 +25,7 @@ add_library(quorvane_game STATIC
 )
 target_include_directories(quorvane_game PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(quorvane_game PUBLIC kit PRIVATE project_warnings)
+add_subdirectory(frontend)
 
 add_executable(quorvane main.cpp)
 target_link_libraries(quorvane PRIVATE quorvane_game kit project_warnings)
