@@ -1,0 +1,56 @@
+#include "orbel/text_helpers.h"
+
+#include <algorithm>
+
+#include "kit/graphics.h"
+
+namespace orbel {
+namespace {
+
+bool continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Byte offset of the character at position pos (the text's size when pos is at or past the end).
+std::size_t byte_offset(std::string_view text, int pos) {
+    std::size_t offset = 0;
+    for (int n = 0; n < pos && offset < text.size(); ++n) {
+        ++offset;
+        while (offset < text.size() && continuation_byte(text[offset])) ++offset;
+    }
+    return offset;
+}
+
+}  // namespace
+
+std::string remove_chars(std::string_view text, int pos, int count) {
+    if (pos < 0 || count < 1) return std::string(text);
+    const std::size_t from = byte_offset(text, pos);
+    if (from >= text.size()) return std::string(text);
+    const std::size_t to = from + byte_offset(text.substr(from), count);
+    std::string result(text.substr(0, from));
+    result.append(text.substr(to));
+    return result;
+}
+
+std::string insert_text(std::string_view text, std::string_view piece, int pos) {
+    const std::size_t at = byte_offset(text, std::max(pos, 0));
+    std::string result(text.substr(0, at));
+    result.append(piece);
+    result.append(text.substr(at));
+    return result;
+}
+
+int text_block_height(std::string_view text) {
+    kit::set_font(nullptr);
+    int lines = 0;
+    for_each_line(text, [&](std::string_view) { ++lines; });
+    return lines * kit::text_height();
+}
+
+int text_block_width(std::string_view text) {
+    kit::set_font(nullptr);
+    int widest = 0;
+    for_each_line(text, [&](std::string_view line) { widest = std::max(widest, kit::text_width(line)); });
+    return widest;
+}
+
+}  // namespace orbel

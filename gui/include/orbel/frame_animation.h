@@ -1,0 +1,27 @@
+// Frame stepping of the animated strips (strip buttons and picture strips).
+#pragma once
+
+#include "orbel/countdown.h"
+
+namespace orbel {
+
+namespace anim {
+inline constexpr int play_once = 110, loop = 120, ping_pong = 130;
+}
+
+struct FrameAnimation {
+    int frame_index = 0;
+    int frame_count = 1;
+    int anim_forward = 0;  // ping-pong direction, 1 forward
+    int anim_mode = anim::loop;
+    int animating = 1;
+    int frame_ms = 0;
+    CountdownRef frame_timer = Countdown::create(0);
+
+    // One step each time the frame timer has run out, while animating: play once holds the last
+    // frame, loop wraps to 0, ping-pong turns at either end (putting the frame back on the end
+    // it passed, so end frames show for two periods). Unknown modes change nothing.
+    void advance();
+};
+
+}  // namespace orbel

@@ -1,0 +1,22 @@
+// A modal question: a window with an icon, a multi-line message ("|" separates lines) and one to
+// three answer buttons. It runs its own frame loop (drawing the application's backdrop and waiting
+// on its frame pacing, see AppHooks) until a button is clicked.
+#pragma once
+
+#include <string>
+
+namespace orbel {
+
+namespace buttons {
+inline constexpr int ok = 1, yes_no = 2, yes_no_cancel = 3;  // any other set shows "Ok"
+}
+namespace icon {
+inline constexpr int ask = 1, alert = 2, warning = 3;  // any other value: no icon
+}
+namespace answer {
+inline constexpr int ok_or_yes = 1, no = 2, cancel = 3;
+}
+
+int message_box(const std::string& title, const std::string& text, int button_set, int icon);
+
+}  // namespace orbel

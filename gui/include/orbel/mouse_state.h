@@ -1,0 +1,29 @@
+// The mouse as every gadget sees it during one frame: refreshed once per frame by gui_frame,
+// before any gadget is updated. Gadgets never query the kit's button counters themselves.
+#pragma once
+
+namespace orbel {
+
+struct MouseState {
+    MouseState() = delete;
+
+    static inline int x = 0, y = 0;
+    static inline int z = 0;
+    static inline int last_z = 0;  // wheel position at its last change
+    static inline int wheel = 0;   // -1 grew this frame, +1 shrank, 0 unchanged
+    static inline bool left_hit = false;
+    static inline bool left_down = false;
+    static inline bool left_down_before = false;
+    static inline bool left_released = false;
+    static inline int press_x = 0, press_y = 0;  // where the left button last went down; -1 after release
+    static inline bool right_hit = false;
+
+    static void update();
+    // Pointer inside x..x+w, y..y+h (both ends included); with require_press, the last press must
+    // also lie inside the w by h pixels from (x, y).
+    static bool over(int x, int y, int w, int h, bool require_press);
+    // Back to the state at program start (a fresh toolkit in tests).
+    static void reset();
+};
+
+}  // namespace orbel

@@ -1,0 +1,26 @@
+// The toolkit's colour: a shared object, so gadgets that hold the same colour change together.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace orbel {
+
+struct Rgb;
+using RgbRef = std::shared_ptr<Rgb>;  // may be empty: "no colour"
+
+struct Rgb {
+    std::uint8_t r = 0, g = 0, b = 0;
+
+    // Only the low 8 bits of each component are kept.
+    static RgbRef create(int r, int g, int b);
+    // Makes the colour the drawing colour; an empty colour leaves the drawing colour as it is.
+    static void apply(const RgbRef& colour);
+    // 0xFFRRGGBB, or 0 (transparent black) for no colour.
+    static std::uint32_t to_argb(const RgbRef& colour);
+    static int red(const RgbRef& colour) { return colour->r; }
+    static int green(const RgbRef& colour) { return colour->g; }
+    static int blue(const RgbRef& colour) { return colour->b; }
+};
+
+}  // namespace orbel

@@ -1,0 +1,52 @@
+// The toolkit's state, its start and stop, and the two actions an application lends it.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "kit/graphics.h"
+#include "orbel/gadget.h"
+
+namespace orbel {
+
+class Window;
+using WindowRef = std::shared_ptr<Window>;
+
+// What the toolkit needs from the application for its own frame loops (the message box): its
+// backdrop, and a wait for its frame pacing before each flip. Either may be left empty.
+struct AppHooks {
+    std::function<void()> draw_backdrop;
+    std::function<void()> wait_for_frame;
+};
+
+struct Toolkit {
+    SharedList<Window> window_list;  // drawing order, last on top, desktop first
+    WindowRef desktop;
+    int activate_request = 0;       // handle of the window clicked last
+    int activation_enabled = 1;     // 0 while a modal requester runs
+    int pressed_gadget = 0;         // handle of the gadget the left button last went down on
+    int color_pressed = 0;          // the same, kept apart for colour buttons
+    int mouse_free = 1;             // 0 while a button-like gadget holds the press
+    int window_dragged = 0;
+    int popup_open = 0;             // a combo box list is dropped down
+    int menu_open = 0;              // a menu of the menu bar is open
+    int keep_below_menu_bar = 0;    // the menu bar exists: dragged windows stay at y >= 20
+    int gui_sound = 1;
+    kit::ImageRef desktop_picture;
+    float tooltip_alpha = 0.0f;
+    int cursor_kind = 10;
+    AppHooks hooks;
+    int last_handle = 0;
+};
+
+Toolkit& toolkit();
+// A fresh identity for a new gadget.
+int next_handle();
+
+// Starts the toolkit on the open screen: hides the system pointer, registers the skin, loads the
+// fonts and the pointers of the set (1 or 2), makes the desktop. Sound 0 silences every click.
+void gui_start(int pointer_set, int sound, AppHooks hooks = {});
+// Frees every window and the fonts; gui_start may run again afterwards.
+void gui_stop();
+
+}  // namespace orbel

@@ -1,0 +1,63 @@
+// The top-level container: a skinned title bar with a centred caption and up to three title
+// buttons (lock, minimise, close), a body with a drop shadow, and child gadgets laid out from its
+// client origin. Only the active window's gadgets take the mouse. Style 10 is the unframed
+// desktop, which draws nothing and carries the gadgets made without a parent.
+#pragma once
+
+#include "kit/graphics.h"
+#include "orbel/gadget.h"
+#include "orbel/toolkit.h"
+
+namespace orbel {
+
+class ImageButton;
+
+namespace window_style {
+inline constexpr int desktop = 10, framed = 20;
+}
+
+class Window : public Gadget {
+public:
+    int body_clicked = 0;  // the last click was below the title bar: no drag can start
+    kit::ImageRef title_active_left, title_active_middle, title_active_right;
+    kit::ImageRef title_inactive_left, title_inactive_middle, title_inactive_right;
+    kit::ImageRef body_image;
+    int cap_width = 0;
+    int title_height = 20;
+    int dragging = 0;
+    int grab_x = 0, grab_y = 0;
+    int minimised = 0;
+    int locked = 0;
+    std::shared_ptr<ImageButton> close_button, minimise_button, lock_button;
+
+    // The height includes the title bar. The new window is active and on top.
+    static WindowRef create(std::string title, int x, int y, int width, int height, int lock, int minimise,
+                            int close, int style);
+    // One frame; called only by gui_frame.
+    void update();
+    void minimise();
+    void lock();
+    void activate();
+    // Frees the window's gadgets and takes it out of the window list.
+    void free() override;
+
+    int kind_code() const override { return kind::window; }
+    bool is_child_kind() const override { return false; }
+    bool is_minimised() const override { return minimised != 0; }
+
+protected:
+    void run_frame(Gadget&, int, int) override {}  // windows are updated by gui_frame, not by a container
+
+private:
+    void make_pictures();
+    void make_title_buttons(int lock, int minimise, int close);
+    void test_click();
+    void drag();
+    void draw();
+    void poll_title_buttons();
+};
+
+// Makes every window inactive.
+void deactivate_all_windows();
+
+}  // namespace orbel
