@@ -11,17 +11,20 @@ struct ApplyWrite {
   WriteOutcome operator()(const CounterHit& c) const { return writer.bump_counter(c.counter); }
 };
 
-// The writer's statements can only be prepared once the tables exist.
-Database& with_schema(Database& db) {
-  prepare_database(db);
+// The writer's statements can only be prepared once the tables exist. Checkpoints are the
+// WalCheckpointer's, never the writer's.
+Database& with_schema(Database& db, Sync sync) {
+  prepare_database(db, sync);
+  db.execute("PRAGMA wal_autocheckpoint=0");
   return db;
 }
 
 }  // namespace
 
-GroupCommitter::GroupCommitter(const std::string& database_path)
+GroupCommitter::GroupCommitter(const std::string& database_path, Sync sync)
     : db_(database_path, Database::Mode::read_write),
-      writer_(with_schema(db_)),
+      writer_(with_schema(db_, sync)),
+      checkpointer_(database_path),
       thread_([this] { run(); }) {}
 
 GroupCommitter::~GroupCommitter() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "score_store.hpp"
+#include "wal_checkpointer.hpp"
 
 namespace scored {
 
@@ -31,7 +32,7 @@ using WriteOutcome = int64_t;
 
 class GroupCommitter {
 public:
-  explicit GroupCommitter(const std::string& database_path);
+  GroupCommitter(const std::string& database_path, Sync sync);
   // Commits what is still pending, then stops the writer thread.
   ~GroupCommitter();
   GroupCommitter(const GroupCommitter&) = delete;
@@ -50,6 +51,7 @@ private:
 
   Database db_;
   ScoreWriter writer_;
+  WalCheckpointer checkpointer_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::vector<Pending> queue_;

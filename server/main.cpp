@@ -19,26 +19,27 @@ int serve(const scored::ServerConfig& config) {
   sigaddset(&stop_signals, SIGINT);
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
-  scored::ScoreServer server(config);
-  const int port = server.bind();
-  if (port < 0) {
-    scored::log_message("cannot listen on " + config.listen_address + " port " +
-                        std::to_string(config.port));
-    return 1;
-  }
-  scored::log_message("listening on " + config.listen_address + ":" + std::to_string(port) +
-                      " database " + config.database_path);
+  {
+    scored::ScoreServer server(config);
+    const int port = server.bind();
+    if (port < 0) {
+      scored::log_message("cannot listen on " + config.listen_address + " port " +
+                          std::to_string(config.port));
+      return 1;
+    }
+    scored::log_message("listening on " + config.listen_address + ":" + std::to_string(port) +
+                        " database " + config.database_path);
 
-  std::thread stopper([&] {
-    int signal = 0;
-    sigwait(&stop_signals, &signal);
-    scored::log_message(std::string("stopping on ") + (signal == SIGTERM ? "SIGTERM" : "SIGINT"));
-    server.stop();
-  });
-  server.run();
-  // If the server ended on its own, wake the stopper so it can be joined.
-  pthread_kill(stopper.native_handle(), SIGTERM);
-  stopper.join();
+    std::thread stopper([&] {
+      int signal = 0;
+      sigwait(&stop_signals, &signal);
+      server.stop();
+    });
+    server.run();
+    // If the server ended on its own, wake the stopper so it can be joined.
+    pthread_kill(stopper.native_handle(), SIGTERM);
+    stopper.join();
+  }  // the server's destructor commits pending writes and writes out the request log
   scored::log_message("stopped");
   return 0;
 }

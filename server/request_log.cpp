@@ -1,5 +1,6 @@
 #include "request_log.hpp"
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 
@@ -7,6 +8,7 @@ namespace scored {
 namespace {
 
 constexpr size_t max_logged_target = 200;
+constexpr auto flush_interval = std::chrono::milliseconds(20);
 
 std::string utc_now() {
   const std::time_t now = std::time(nullptr);
@@ -34,19 +36,51 @@ std::string printable(std::string_view text) {
   return out;
 }
 
-void write_line(const std::string& line) {
-  // One write per line keeps lines whole when threads log at once.
-  std::fwrite(line.data(), 1, line.size(), stderr);
+void write_out(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
 }
 
 }  // namespace
 
-void log_request(const httplib::Request& request, const httplib::Response& response) {
-  write_line(utc_now() + ' ' + printable(request.remote_addr) + ' ' + printable(request.method) +
-             ' ' + printable(request.target) + ' ' + std::to_string(response.status) + ' ' +
-             std::to_string(response.body.size()) + '\n');
+RequestLog::RequestLog() : flusher_([this] { flush_periodically(); }) {}
+
+RequestLog::~RequestLog() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  stopping_signal_.notify_one();
+  flusher_.join();
 }
 
-void log_message(const std::string& message) { write_line(utc_now() + ' ' + message + '\n'); }
+void RequestLog::request(const httplib::Request& request, const httplib::Response& response) {
+  append(utc_now() + ' ' + printable(request.remote_addr) + ' ' + printable(request.method) + ' ' +
+         printable(request.target) + ' ' + std::to_string(response.status) + ' ' +
+         std::to_string(response.body.size()) + '\n');
+}
+
+void RequestLog::message(const std::string& text) { append(utc_now() + ' ' + text + '\n'); }
+
+void RequestLog::append(std::string line) {
+  std::lock_guard lock(mutex_);
+  pending_ += line;
+}
+
+void RequestLog::flush_periodically() {
+  std::string batch;
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    const bool stop = stopping_signal_.wait_for(lock, flush_interval, [this] { return stopping_; });
+    batch.swap(pending_);
+    lock.unlock();
+    if (!batch.empty()) write_out(batch);
+    batch.clear();
+    lock.lock();
+    if (stop) return;
+  }
+}
+
+void log_message(const std::string& text) { write_out(utc_now() + ' ' + text + '\n'); }
 
 }  // namespace scored

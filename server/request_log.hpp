@@ -1,12 +1,40 @@
 #pragma once
-// One line per request on stderr: time, client address, method, target, status, reply size.
+// The request log on stderr: one line per request (time, client address, method, target,
+// status, reply size) and operational messages in the same format. Request threads only append
+// to a buffer; a background thread writes it out in large pieces every few milliseconds, so
+// logging costs no system call per request.
 #include <httplib.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
 
 namespace scored {
 
-void log_request(const httplib::Request& request, const httplib::Response& response);
+class RequestLog {
+public:
+  RequestLog();
+  // Writes out everything logged so far.
+  ~RequestLog();
+  RequestLog(const RequestLog&) = delete;
+  RequestLog& operator=(const RequestLog&) = delete;
 
-// Operational messages (start, stop, failures) in the same format.
-void log_message(const std::string& message);
+  void request(const httplib::Request& request, const httplib::Response& response);
+  void message(const std::string& text);
+
+private:
+  void append(std::string line);
+  void flush_periodically();
+
+  std::mutex mutex_;
+  std::condition_variable stopping_signal_;
+  std::string pending_;
+  bool stopping_ = false;
+  std::thread flusher_;
+};
+
+// A message written at once, for the moments outside a running server (start-up, shutdown).
+void log_message(const std::string& text);
 
 }  // namespace scored

@@ -1,7 +1,6 @@
 #include "score_server.hpp"
 
 #include "bounded_thread_pool.hpp"
-#include "request_log.hpp"
 #include "validation.hpp"
 
 namespace scored {
@@ -27,7 +26,7 @@ struct ScoreServer::Reply {
 
 ScoreServer::ScoreServer(ServerConfig config)
     : config_(std::move(config)),
-      committer_(config_.database_path),
+      committer_(config_.database_path, config_.sync),
       replies_(config_.database_path),
       write_limiter_(config_.writes_per_minute),
       counter_limiter_(config_.counter_hits_per_minute) {
@@ -40,14 +39,16 @@ ScoreServer::ScoreServer(ServerConfig config)
   http_.set_keep_alive_max_count(100);
   http_.set_payload_max_length(1024);  // requests are GETs: no body worth reading
   http_.set_tcp_nodelay(true);
-  http_.set_logger(log_request);
+  http_.set_logger([this](const httplib::Request& request, const httplib::Response& response) {
+    log_.request(request, response);
+  });
   // Every request goes through our own router: only GET, exact paths, byte-exact queries.
   http_.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
     Reply reply;
     try {
       reply = route(request);
     } catch (const std::exception& error) {
-      log_message(std::string("storage failure: ") + error.what());
+      log_.message(std::string("storage failure: ") + error.what());
       reply = Reply::line(503, "storage unavailable");
     }
     response.status = reply.status;

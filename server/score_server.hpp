@@ -7,6 +7,7 @@
 #include "query_string.hpp"
 #include "rate_limiter.hpp"
 #include "reply_cache.hpp"
+#include "request_log.hpp"
 #include "server_config.hpp"
 
 namespace scored {
@@ -32,6 +33,7 @@ private:
   Reply answer_list(const std::string& list);
 
   ServerConfig config_;
+  RequestLog log_;  // declared before http_: outlives the requests it logs
   GroupCommitter committer_;
   ReplyCache replies_;
   RateLimiter write_limiter_;

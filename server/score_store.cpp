@@ -4,13 +4,12 @@
 
 namespace scored {
 
-void prepare_database(Database& db) {
-  // WAL lets readers run beside the writer. synchronous=FULL syncs the WAL at every commit, so
-  // an answered write survives a power cut as well as a killed process; group commit keeps the
-  // number of syncs per second low.
+void prepare_database(Database& db, Sync sync) {
+  // WAL lets readers run beside the writer, and group commit keeps the number of syncs low
+  // even with a sync at every commit.
+  db.execute(sync == Sync::full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
   db.execute(
       "PRAGMA journal_mode=WAL;"
-      "PRAGMA synchronous=FULL;"
       "CREATE TABLE IF NOT EXISTS records("
       "  id INTEGER PRIMARY KEY,"
       "  list TEXT NOT NULL,"

@@ -17,8 +17,13 @@ struct ScoreRecord {
   int64_t submitted_at = 0;  // Unix seconds
 };
 
-// Opens (creating if needed) the database in WAL mode with the schema in place.
-void prepare_database(Database& db);
+// How a commit reaches the disk. full: the log is synced at every commit, so a committed write
+// survives a power cut. normal: synced only at checkpoints; a committed write survives the
+// process being killed but the last ones may be lost in a power cut or an OS crash.
+enum class Sync { full, normal };
+
+// Sets the connection up for writing (WAL mode, the sync level) and creates the schema if needed.
+void prepare_database(Database& db, Sync sync);
 
 // The statements of the single writing connection.
 class ScoreWriter {

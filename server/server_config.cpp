@@ -45,6 +45,10 @@ Options:
                         0.0.0.0 serves every interface)
   --port N              TCP port (default 8470; 0 picks a free one, shown in the log)
   --db PATH             SQLite database file, created if missing (default quorvane-scores.db)
+  --sync full|normal    full (default): every commit is synced to disk before the write is
+                        answered, so no answered write is lost even in a power cut.
+                        normal: synced at checkpoints only; an answered write survives the
+                        server being killed, but a power cut may lose the last seconds
   --top N               records returned by a list request, best first (default 100)
   --threads N           worker threads serving requests (default 16)
   --max-queued N        accepted connections waiting for a worker before accepting pauses
@@ -86,6 +90,10 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
       {"--listen", [&](const std::string& v) { c.listen_address = v; return !v.empty(); }},
       {"--port", int_option(c.port, 0, 65535)},
       {"--db", [&](const std::string& v) { c.database_path = v; return !v.empty(); }},
+      {"--sync", [&](const std::string& v) {
+         c.sync = v == "normal" ? Sync::normal : Sync::full;
+         return v == "normal" || v == "full";
+       }},
       {"--top", [&](const std::string& v) { return parse_int(v, 1, 10'000, c.top_count); }},
       {"--threads", int_option(c.threads, 1, 1024)},
       {"--max-queued", int_option(c.max_queued_connections, 1, 100'000)},

@@ -4,12 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "score_store.hpp"
+
 namespace scored {
 
 struct ServerConfig {
   std::string listen_address = "127.0.0.1";
   int port = 8470;  // 0 picks a free port, reported in the start-up log line
   std::string database_path = "quorvane-scores.db";
+  Sync sync = Sync::full;
   int64_t top_count = 100;
   int threads = 16;
   int max_queued_connections = 256;
