@@ -52,6 +52,13 @@ MouseCursor MouseCursor::create(int kind, int pointer_set) {
     return cursor;
 }
 
+void load_pointers(int pointer_set) {
+    Pointers& p = pointers();
+    p.normal = MouseCursor::create(pointer::normal, pointer_set);
+    p.help = MouseCursor::create(pointer::help, pointer_set);
+    p.busy = MouseCursor::create(pointer::busy, pointer_set);
+}
+
 void draw_pointer(int kind) {
     kit::set_blend(kit::blend_alpha);
     if (MouseCursor* p = pointer_of_kind(kind); p && p->frame_timer) {

@@ -61,10 +61,7 @@ void load_skin(int pointer_set) {
     register_skin_file(logo_url);
     init_color_scheme();
     register_gui_sounds();
-    Pointers& p = pointers();
-    p.normal = MouseCursor::create(pointer::normal, pointer_set);
-    p.help = MouseCursor::create(pointer::help, pointer_set);
-    p.busy = MouseCursor::create(pointer::busy, pointer_set);
+    load_pointers(pointer_set);
 }
 
 void register_gui_sounds() {

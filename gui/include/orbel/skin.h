@@ -79,6 +79,8 @@ struct Pointers {
     MouseCursor normal, help, busy;
 };
 Pointers& pointers();
+// Replaces the three pointers with those of set 1 or 2.
+void load_pointers(int pointer_set);
 
 // Draws the pointer of the kind at the mouse position, stepping its animation; other kinds draw
 // nothing.

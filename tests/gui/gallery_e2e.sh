@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# End to end: orbel-gallery on an X server of its own (800 x 600, so screen and back buffer
+# pixels match), driven with xdotool. Opens the Yes / No message box with the mouse, answers
+# "No", and checks the printed answer and screenshots before, during and after the box.
+# Usage: gallery_e2e.sh <orbel-gallery>
+set -euo pipefail
+
+if [ "${1:-}" != "--inside" ]; then
+  exec xvfb-run -a -s "-screen 0 800x600x24" "$0" --inside "$@"
+fi
+gallery=$2
+work=$(pwd)/gallery_e2e
+rm -rf "$work" && mkdir -p "$work"
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+
+"$gallery" >"$work/stdout.txt" 2>"$work/stderr.txt" &
+pid=$!
+trap 'kill "$pid" 2>/dev/null || true' EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  cat "$work/stderr.txt" >&2
+  exit 1
+}
+for _ in $(seq 100); do
+  xdotool search --onlyvisible --name Quorvane >/dev/null 2>&1 && break
+  sleep 0.2
+done
+xdotool search --onlyvisible --name Quorvane >/dev/null 2>&1 || fail "the gallery window did not appear"
+sleep 1
+
+# A press must last longer than one frame to be seen.
+click() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.3
+  xdotool mousedown 1
+  sleep 0.3
+  xdotool mouseup 1
+  sleep 0.3
+}
+shot() {
+  xdotool mousemove 795 595  # the pointer out of the way
+  sleep 0.5
+  import -window root "$work/$1.png"
+}
+# Differing pixels of one area of two screenshots.
+differing() {
+  local area=$1 a=$2 b=$3
+  convert "$work/$a.png" -crop "$area" +repage "$work/$a-crop.png"
+  convert "$work/$b.png" -crop "$area" +repage "$work/$b-crop.png"
+  compare -metric AE -fuzz 8% "$work/$a-crop.png" "$work/$b-crop.png" null: 2>&1 || true
+}
+
+shot before
+click 595 332  # "Yes / No" in the "Message boxes" window
+shot during
+grep -q answer "$work/stdout.txt" && fail "an answer before the box was answered"
+# "Is this toolkit fun to use?|Pick an answer.": 216 x 26 pixels of text, so a 316 x 126 box,
+# centred at (242, 237); "No" is its right-hand button. The top of the box covers only windows
+# whose looks the box does not change (the window under its bottom turns inactive).
+box_area=316x50+242+237
+click 500 340
+for _ in $(seq 25); do
+  grep -q answer "$work/stdout.txt" && break
+  sleep 0.2
+done
+grep -qx "answer 2" "$work/stdout.txt" || fail "expected answer 2, got: $(cat "$work/stdout.txt")"
+shot after
+
+box_drawn=$(differing "$box_area" before during)
+box_gone=$(differing "$box_area" before after)
+answer_shown=$(differing 300x20+445+405 before after)
+echo "box area: $box_drawn pixels changed while open, $box_gone after; answer label: $answer_shown pixels"
+[ "$box_drawn" -gt 5000 ] || fail "the message box was not drawn"
+[ "$box_gone" -lt 100 ] || fail "the message box left pixels behind"
+[ "$answer_shown" -gt 50 ] || fail "the answer label did not change"
+
+xdotool key Escape
+for _ in $(seq 25); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.2
+done
+kill -0 "$pid" 2>/dev/null && fail "Esc did not quit the gallery"
+wait "$pid" || fail "the gallery exited with an error"
+trap - EXIT
+echo "PASS"

@@ -1,0 +1,112 @@
+// The skinned drawing on the real backend, read back from the screen (runs under Xvfb).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "kit/kit.h"
+#include "orbel/orbel.h"
+
+namespace {
+
+struct Colour {
+    int r, g, b;
+};
+
+::testing::AssertionResult near(Colour got, Colour want, int tolerance = 3) {
+    if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+        std::abs(got.b - want.b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got (" << got.r << ", " << got.g << ", " << got.b << ") want (" << want.r
+                                         << ", " << want.g << ", " << want.b << ")";
+}
+
+class SkinRender : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        kit::init_platform();
+        kit::open_graphics(800, 600, 0, 60);
+        orbel::gui_start(1, 0);
+    }
+    static void TearDownTestSuite() {
+        orbel::gui_stop();
+        kit::shutdown_platform();
+    }
+    void SetUp() override {
+        kit::move_mouse(0, 0);
+        kit::set_clear_color(100, 100, 100);
+        kit::clear_screen();
+    }
+
+    static Colour pixel(int x, int y) {
+        static const auto probe = kit::create_image(1, 1, 1, 0);
+        kit::grab_image(probe, x, y);
+        const std::uint32_t argb = kit::read_pixel(*kit::lock_image(probe), 0, 0);
+        return {int((argb >> 16) & 0xFF), int((argb >> 8) & 0xFF), int(argb & 0xFF)};
+    }
+    // The gadgets drawn once over the grey background, the pointer parked in the top-left corner.
+    static void draw_frame() {
+        kit::clear_screen();
+        orbel::gui_frame();
+    }
+};
+
+TEST_F(SkinRender, BevelBoxCornersTakeTheTopLeftColour) {
+    const auto fill = orbel::Rgb::create(0, 0, 200);
+    const auto light = orbel::Rgb::create(250, 250, 250);
+    const auto dark = orbel::Rgb::create(20, 20, 20);
+    orbel::draw_bevel_box(300, 300, 10, 10, fill, light, dark, 1, kit::blend_solid);
+    EXPECT_TRUE(near(pixel(309, 300), {250, 250, 250}));
+    EXPECT_TRUE(near(pixel(300, 309), {250, 250, 250}));
+    EXPECT_TRUE(near(pixel(309, 309), {20, 20, 20}));
+    EXPECT_TRUE(near(pixel(305, 305), {0, 0, 200}));
+    EXPECT_TRUE(near(pixel(310, 305), {100, 100, 100}));  // nothing outside the box
+    orbel::draw_bevel_box(400, 300, 10, 10, fill, light, dark, 4, kit::blend_solid);  // sunken frame only
+    EXPECT_TRUE(near(pixel(400, 300), {20, 20, 20}));
+    EXPECT_TRUE(near(pixel(409, 309), {250, 250, 250}));
+    EXPECT_TRUE(near(pixel(405, 305), {100, 100, 100}));
+}
+
+TEST_F(SkinRender, WindowBodyButtonAndPictureShowTheSkin) {
+    const auto window = orbel::Window::create("Render", 100, 100, 300, 200, 0, 0, 1, 20);
+    const auto button = orbel::Button::create(window, "", 10, 10, 100);
+    const auto picture = orbel::Picture::create(window, orbel::skin_picture("Messagebox_Ask"), 150, 50, 64, 64, 2,
+                                                kit::blend_alpha);
+    draw_frame();
+    draw_frame();  // positions settle in the first frame
+
+    // The body's burnt-in bevel, and its shadow beside it.
+    EXPECT_TRUE(near(pixel(100 + 299, 120 + 100), {77, 77, 77}));
+    const Colour shadow = pixel(100 + 301, 120 + 100);
+    EXPECT_LT(shadow.r, 90);
+    // The sunken picture: dark top-left edge, light bottom-right edge, both (77, 77, 77) here.
+    EXPECT_TRUE(near(pixel(picture->screen_x, picture->screen_y), {77, 77, 77}));
+    EXPECT_TRUE(near(pixel(picture->screen_x + 63, picture->screen_y + 63), {77, 77, 77}));
+
+    // Hovering changes the button's pieces.
+    const int bx = button->screen_x + button->width / 2;
+    const int by = button->screen_y + button->height / 2;
+    const Colour normal = pixel(bx, by);
+    kit::move_mouse(bx, by);
+    kit::flip_frame();  // let the pointer move arrive
+    draw_frame();
+    const Colour hover = pixel(bx + 40, by);
+    EXPECT_FALSE(near(normal, hover, 2)) << "hover looks like normal";
+    window->free();
+}
+
+TEST_F(SkinRender, BitmapFontDrawsRealGlyphs) {
+    kit::set_blend(kit::blend_alpha);
+    kit::set_color(255, 255, 255);
+    kit::set_font(orbel::fonts().mono_font);
+    ASSERT_TRUE(orbel::fonts().mono_font);
+    kit::draw_text("MMMM", 500, 400);
+    int lit = 0;
+    for (int y = 400; y < 400 + kit::text_height(); ++y)
+        for (int x = 500; x < 500 + kit::text_width("MMMM"); ++x)
+            if (pixel(x, y).r > 200) ++lit;
+    EXPECT_GT(lit, 40);
+    orbel::reset_draw_state();
+}
+
+}  // namespace
