@@ -1,15 +1,17 @@
 // The real quorvane-scored program as a child process: killed with SIGKILL in the middle of a
 // write burst it loses no answered write, and SIGTERM stops it cleanly.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <mutex>
-#include <regex>
+#include <set>
 #include <thread>
 
 #include "server_test_support.hpp"
@@ -71,11 +73,11 @@ public:
 private:
   // The program logs "listening on 127.0.0.1:PORT" once it accepts connections.
   int wait_for_port() const {
-    const std::regex listening("listening on 127\\.0\\.0\\.1:([0-9]+)");
+    const std::string listening = "listening on 127.0.0.1:";
     for (auto deadline = std::chrono::steady_clock::now() + 5s; pid_ > 0 && std::chrono::steady_clock::now() < deadline;) {
-      std::smatch match;
       const std::string text = log();
-      if (std::regex_search(text, match, listening)) return std::stoi(match[1]);
+      if (const size_t at = text.find(listening); at != std::string::npos)
+        return std::atoi(text.c_str() + at + listening.size());
       std::this_thread::sleep_for(10ms);
     }
     return -1;
