@@ -6,6 +6,7 @@
 #include "kit/input.h"
 #include "kit/time.h"
 #include "shell/hud.h"
+#include "shell/keys.h"
 #include "shell/process_exit.h"
 #include "shell/shell_state.h"
 #include "shell/sound_bank.h"
@@ -73,7 +74,7 @@ void update_game() {
 
 void setup_level(int n) {
     PlayState& p = play();
-    kit::flush_keys();
+    flush_pending_keys();
     p.ship->respawn_effect = 1;
     p.ship_active = 0;
     center_ship();
@@ -88,7 +89,7 @@ void setup_level(int n) {
     p.back_layer2 = set.layer2;
     p.back_layer3 = set.layer3;
     place_big_rocks(n);
-    kit::flush_keys();
+    flush_pending_keys();
     if (n > 1) show_banner("Nextlevel", true);
 }
 

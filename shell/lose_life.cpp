@@ -7,6 +7,7 @@
 #include "kit/graphics.h"
 #include "kit/input.h"
 #include "shell/hud.h"
+#include "shell/keys.h"
 #include "shell/main_loop.h"
 #include "shell/shell_state.h"
 #include "shell/sound_bank.h"
@@ -41,7 +42,7 @@ void game_over() {
 
 void lose_life() {
     PlayState& p = play();
-    kit::flush_keys();
+    flush_pending_keys();
     p.ship_active = 0;
     p.lives = std::clamp(p.lives - 1, 0, p.max_lives);
     if (p.lives > 0) {
@@ -52,7 +53,7 @@ void lose_life() {
     } else {
         game_over();
     }
-    kit::flush_keys();
+    flush_pending_keys();
 }
 
 }  // namespace quorvane

@@ -52,13 +52,31 @@ void GameTest::empty_field(int seed) {
     ship().alpha = 1;
     play().score_tick_timer = Timer(6);
     shell().game_state = screen::playing;
+    shell().resume_allowed = 0;
+    stop_all_sounds();
     kit::flush_keys();
     kit::flush_mouse();
+    // After a stall (the start-up's pauses) the first flip only restarts the 75 Hz cadence.
+    kit::flip_frame();
     hl::clear_sound_events();
 }
 
 void GameTest::frames(int n) {
     for (int i = 0; i < n; ++i) main_loop_frame();
+}
+
+Rock& GameTest::parked_rock(int x, int y, int size) {
+    create_rock(x, y, size);
+    Rock& rock = *world().rock_list.snapshot().back();
+    rock.vx = rock.vy = 0;
+    return rock;
+}
+
+Shot& GameTest::parked_shot(int x, int y, int side, int kind) {
+    create_shot(x, y, 0, 0, 0, kind, side, side == shot_side::player ? kit::blend_additive : kit::blend_alpha);
+    Shot& shot = *world().shot_list.snapshot().back();
+    shot.vx = shot.vy = 0;
+    return shot;
 }
 
 std::vector<hl::DrawCall> GameTest::draws_of(const kit::ImageRef& image) {

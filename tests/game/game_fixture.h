@@ -39,6 +39,17 @@ protected:
     // The play screen on level 1 with no rock, an active ship at the centre and the given seed.
     static void empty_field(int seed = 1);
     static void frames(int n);  // main loop frames
+    // Runs one gameplay pass (or any drawing) as a frame of its own: the flip advances the clock.
+    template <typename Pass>
+    static void pass_frames(int n, Pass&& pass) {
+        for (int i = 0; i < n; ++i) {
+            pass();
+            kit::flip_frame();
+        }
+    }
+    // Objects that stay where they are put.
+    static Rock& parked_rock(int x, int y, int size);
+    static Shot& parked_shot(int x, int y, int side, int kind = 1);
     static Ship& ship() { return *play().ship; }
 
     static std::vector<kit::headless::DrawCall> draws_of(const kit::ImageRef& image);
