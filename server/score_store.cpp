@@ -95,10 +95,4 @@ bool remove_record(Database& db, const std::string& list, int64_t id) {
   return db.changes() == 1;
 }
 
-int64_t counter_total(Database& db, const std::string& counter) {
-  Statement total = db.prepare("SELECT total FROM counters WHERE name = ?1");
-  total.bind_text(1, counter);
-  return total.step() ? total.column_int(0) : 0;
-}
-
 }  // namespace scored

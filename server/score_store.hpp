@@ -58,6 +58,5 @@ private:
 };
 
 bool remove_record(Database& db, const std::string& list, int64_t id);
-int64_t counter_total(Database& db, const std::string& counter);
 
 }  // namespace scored

@@ -35,10 +35,8 @@ class Statement {
 public:
   Statement(Database& db, const char* sql);
   ~Statement();
-  Statement(Statement&& other) noexcept;
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
-  Statement& operator=(Statement&&) = delete;
 
   // Clears the previous run's bindings; parameters are numbered from 1.
   Statement& reset();

@@ -47,11 +47,11 @@ protected:
     c.counter_hits_per_minute = counter_per_minute;
     return c;
   }
-  int64_t stored_rows(const char* table) const {
+  // The first value the query selects, read straight from the database file.
+  int64_t stored_value(const std::string& sql) const {
     Database db(dir.file("scores.db"), Database::Mode::read_only);
-    Statement count = db.prepare((std::string("SELECT count(*) FROM ") + table).c_str());
-    count.step();
-    return count.column_int(0);
+    Statement query = db.prepare(sql.c_str());
+    return query.step() ? query.column_int(0) : -1;
   }
 
   TempDir dir;
@@ -142,8 +142,8 @@ TEST_F(ScoreServerTest, BadRequestsAnswer400WithOneLineAndStoreNothing) {
                 std::count(reply.body.begin(), reply.body.end(), '\n') == 1)
         << target << " -> " << reply.body;
   }
-  EXPECT_EQ(stored_rows("records"), 0);
-  EXPECT_EQ(stored_rows("counters"), 0);
+  EXPECT_EQ(stored_value("SELECT count(*) FROM records"), 0);
+  EXPECT_EQ(stored_value("SELECT count(*) FROM counters"), 0);
 }
 
 TEST_F(ScoreServerTest, UnknownPathsAndMethodsAreRefused) {
@@ -156,7 +156,7 @@ TEST_F(ScoreServerTest, UnknownPathsAndMethodsAreRefused) {
   const auto post = client.Post("/net_write.php?f=main&s=1&n=A&l=1", "", "text/plain");
   ASSERT_TRUE(post);
   EXPECT_EQ(post->status, 405);
-  EXPECT_EQ(stored_rows("records"), 0);
+  EXPECT_EQ(stored_value("SELECT count(*) FROM records"), 0);
 }
 
 TEST_F(ScoreServerTest, WritesAndCounterHitsOverTheLimitGet429) {
@@ -169,8 +169,7 @@ TEST_F(ScoreServerTest, WritesAndCounterHitsOverTheLimitGet429) {
   // Reads are not limited, and the refused write and hit were not stored.
   EXPECT_EQ(server.get("/net_getsize.php?s=main").body, "3\r\n");
   EXPECT_EQ(server.get("/net_counter.php?f=d").status, 429) << "the limit is per address, not per counter";
-  Database db(dir.file("scores.db"), Database::Mode::read_only);
-  EXPECT_EQ(counter_total(db, "c"), 2);
+  EXPECT_EQ(stored_value("SELECT total FROM counters WHERE name = 'c'"), 2);
 }
 
 TEST_F(ScoreServerTest, ConcurrentClientsLoseNothingAndCountersStayExact) {
