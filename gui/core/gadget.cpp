@@ -44,9 +44,7 @@ void for_each_inheriting_child(GadgetList& children, bool spinners_too, Apply&& 
 Gadget::Gadget() : handle(next_handle()), color(Rgb::create(255, 255, 255)) {}
 
 void Gadget::set_tint(int r, int g, int b) {
-    if (!color) return;
-    const RgbRef tint = Rgb::create(r, g, b);
-    *color = *tint;
+    if (color) *color = *Rgb::create(r, g, b);
 }
 
 void Gadget::update(Gadget& container) {
