@@ -8,7 +8,8 @@ namespace scored {
 
 // Prints every record of the list, best first: id, score, level, submission time (UTC), name.
 // Answers the process exit code.
-int list_records_command(const std::string& database_path, const std::string& list, std::ostream& out);
+int list_records_command(const std::string& database_path, const std::string& list,
+                         std::ostream& out);
 
 // Deletes one record by its id. Answers the process exit code (1 when there was no such record).
 int remove_record_command(const std::string& database_path, const std::string& list,

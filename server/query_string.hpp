@@ -13,8 +13,8 @@ namespace scored {
 std::optional<std::string> percent_decode(std::string_view text);
 
 struct QueryString {
-  std::map<std::string, std::string, std::less<>> values;
-  std::string error;  // empty when the query was well formed
+    std::map<std::string, std::string, std::less<>> values;
+    std::string error;  // empty when the query was well formed
 };
 
 // Splits "a=1&b=2" (the part after "?"); a malformed escape or a repeated key is an error.

@@ -7,10 +7,10 @@ constexpr size_t max_cached_replies = 1024;
 }  // namespace
 
 struct ReplyCache::ReadConnection {
-  explicit ReadConnection(const std::string& path)
-      : db(path, Database::Mode::read_only), reader(db) {}
-  Database db;
-  ScoreReader reader;
+    explicit ReadConnection(const std::string& path)
+        : db(path, Database::Mode::read_only), reader(db) {}
+    Database db;
+    ScoreReader reader;
 };
 
 ReplyCache::ReplyCache(std::string database_path)
@@ -20,51 +20,51 @@ ReplyCache::ReplyCache(std::string database_path)
 ReplyCache::~ReplyCache() = default;
 
 std::unique_ptr<ReplyCache::ReadConnection> ReplyCache::take_connection() {
-  {
-    std::lock_guard lock(pool_mutex_);
-    if (!idle_.empty()) {
-      auto connection = std::move(idle_.back());
-      idle_.pop_back();
-      return connection;
+    {
+        std::lock_guard lock(pool_mutex_);
+        if (!idle_.empty()) {
+            auto connection = std::move(idle_.back());
+            idle_.pop_back();
+            return connection;
+        }
     }
-  }
-  // The pool grows to the number of threads reading at once, then stays that size.
-  return std::make_unique<ReadConnection>(database_path_);
+    // The pool grows to the number of threads reading at once, then stays that size.
+    return std::make_unique<ReadConnection>(database_path_);
 }
 
 void ReplyCache::give_back(std::unique_ptr<ReadConnection> connection) {
-  std::lock_guard lock(pool_mutex_);
-  idle_.push_back(std::move(connection));
+    std::lock_guard lock(pool_mutex_);
+    idle_.push_back(std::move(connection));
 }
 
 std::string ReplyCache::get(const std::string& key, const Compute& compute) {
-  int64_t version = 0;
-  {
-    std::lock_guard lock(cache_mutex_);
-    version = watcher_->reader.data_version();
-    if (version != cached_version_) {
-      replies_.clear();
-      cached_version_ = version;
+    int64_t version = 0;
+    {
+        std::lock_guard lock(cache_mutex_);
+        version = watcher_->reader.data_version();
+        if (version != cached_version_) {
+            replies_.clear();
+            cached_version_ = version;
+        }
+        if (const auto hit = replies_.find(key); hit != replies_.end()) return hit->second;
     }
-    if (const auto hit = replies_.find(key); hit != replies_.end()) return hit->second;
-  }
-  // Computed after the version was read, so the reply is at least as new as its stamp.
-  auto connection = take_connection();
-  std::string reply;
-  try {
-    reply = compute(connection->reader);
-  } catch (...) {
+    // Computed after the version was read, so the reply is at least as new as its stamp.
+    auto connection = take_connection();
+    std::string reply;
+    try {
+        reply = compute(connection->reader);
+    } catch (...) {
+        give_back(std::move(connection));
+        throw;
+    }
     give_back(std::move(connection));
-    throw;
-  }
-  give_back(std::move(connection));
 
-  std::lock_guard lock(cache_mutex_);
-  if (cached_version_ == version) {
-    if (replies_.size() >= max_cached_replies) replies_.clear();
-    replies_.emplace(key, reply);
-  }
-  return reply;
+    std::lock_guard lock(cache_mutex_);
+    if (cached_version_ == version) {
+        if (replies_.size() >= max_cached_replies) replies_.clear();
+        replies_.emplace(key, reply);
+    }
+    return reply;
 }
 
 }  // namespace scored

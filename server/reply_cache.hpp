@@ -16,28 +16,28 @@ namespace scored {
 
 class ReplyCache {
 public:
-  explicit ReplyCache(std::string database_path);
-  ~ReplyCache();
-  ReplyCache(const ReplyCache&) = delete;
-  ReplyCache& operator=(const ReplyCache&) = delete;
+    explicit ReplyCache(std::string database_path);
+    ~ReplyCache();
+    ReplyCache(const ReplyCache&) = delete;
+    ReplyCache& operator=(const ReplyCache&) = delete;
 
-  using Compute = std::function<std::string(ScoreReader&)>;
-  // The cached reply under `key`, or `compute`'s result on a pooled connection.
-  std::string get(const std::string& key, const Compute& compute);
+    using Compute = std::function<std::string(ScoreReader&)>;
+    // The cached reply under `key`, or `compute`'s result on a pooled connection.
+    std::string get(const std::string& key, const Compute& compute);
 
 private:
-  struct ReadConnection;
-  std::unique_ptr<ReadConnection> take_connection();
-  void give_back(std::unique_ptr<ReadConnection> connection);
+    struct ReadConnection;
+    std::unique_ptr<ReadConnection> take_connection();
+    void give_back(std::unique_ptr<ReadConnection> connection);
 
-  std::string database_path_;
-  std::mutex pool_mutex_;
-  std::vector<std::unique_ptr<ReadConnection>> idle_;
+    std::string database_path_;
+    std::mutex pool_mutex_;
+    std::vector<std::unique_ptr<ReadConnection>> idle_;
 
-  std::mutex cache_mutex_;
-  std::unique_ptr<ReadConnection> watcher_;  // only asked for the data version
-  int64_t cached_version_ = -1;
-  std::unordered_map<std::string, std::string> replies_;
+    std::mutex cache_mutex_;
+    std::unique_ptr<ReadConnection> watcher_;  // only asked for the data version
+    int64_t cached_version_ = -1;
+    std::unordered_map<std::string, std::string> replies_;
 };
 
 }  // namespace scored

@@ -11,34 +11,34 @@ constexpr size_t max_logged_target = 200;
 constexpr auto flush_interval = std::chrono::milliseconds(20);
 
 std::string utc_now() {
-  const std::time_t now = std::time(nullptr);
-  std::tm parts{};
-  gmtime_r(&now, &parts);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
-  return text;
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    gmtime_r(&now, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    return text;
 }
 
 // Targets come from clients: escape anything that could forge or break a log line.
 std::string printable(std::string_view text) {
-  std::string out;
-  for (const char c : text.substr(0, max_logged_target)) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x21 && byte <= 0x7E && byte != '\\') {
-      out += c;
-    } else {
-      char escape[5];
-      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-      out += escape;
+    std::string out;
+    for (const char c : text.substr(0, max_logged_target)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x21 && byte <= 0x7E && byte != '\\') {
+            out += c;
+        } else {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+            out += escape;
+        }
     }
-  }
-  if (text.size() > max_logged_target) out += "...";
-  return out;
+    if (text.size() > max_logged_target) out += "...";
+    return out;
 }
 
 void write_out(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fflush(stderr);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
 }
 
 }  // namespace
@@ -46,41 +46,46 @@ void write_out(const std::string& text) {
 RequestLog::RequestLog() : flusher_([this] { flush_periodically(); }) {}
 
 RequestLog::~RequestLog() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  stopping_signal_.notify_one();
-  flusher_.join();
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    stopping_signal_.notify_one();
+    flusher_.join();
 }
 
 void RequestLog::request(const httplib::Request& request, const httplib::Response& response) {
-  append(utc_now() + ' ' + printable(request.remote_addr) + ' ' + printable(request.method) + ' ' +
-         printable(request.target) + ' ' + std::to_string(response.status) + ' ' +
-         std::to_string(response.body.size()) + '\n');
+    append(utc_now() + ' ' + printable(request.remote_addr) + ' ' + printable(request.method) +
+           ' ' + printable(request.target) + ' ' + std::to_string(response.status) + ' ' +
+           std::to_string(response.body.size()) + '\n');
 }
 
-void RequestLog::message(const std::string& text) { append(utc_now() + ' ' + text + '\n'); }
+void RequestLog::message(const std::string& text) {
+    append(utc_now() + ' ' + text + '\n');
+}
 
 void RequestLog::append(std::string line) {
-  std::lock_guard lock(mutex_);
-  pending_ += line;
+    std::lock_guard lock(mutex_);
+    pending_ += line;
 }
 
 void RequestLog::flush_periodically() {
-  std::string batch;
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    const bool stop = stopping_signal_.wait_for(lock, flush_interval, [this] { return stopping_; });
-    batch.swap(pending_);
-    lock.unlock();
-    if (!batch.empty()) write_out(batch);
-    batch.clear();
-    lock.lock();
-    if (stop) return;
-  }
+    std::string batch;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        const bool stop =
+            stopping_signal_.wait_for(lock, flush_interval, [this] { return stopping_; });
+        batch.swap(pending_);
+        lock.unlock();
+        if (!batch.empty()) write_out(batch);
+        batch.clear();
+        lock.lock();
+        if (stop) return;
+    }
 }
 
-void log_message(const std::string& text) { write_out(utc_now() + ' ' + text + '\n'); }
+void log_message(const std::string& text) {
+    write_out(utc_now() + ' ' + text + '\n');
+}
 
 }  // namespace scored

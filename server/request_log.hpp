@@ -14,24 +14,24 @@ namespace scored {
 
 class RequestLog {
 public:
-  RequestLog();
-  // Writes out everything logged so far.
-  ~RequestLog();
-  RequestLog(const RequestLog&) = delete;
-  RequestLog& operator=(const RequestLog&) = delete;
+    RequestLog();
+    // Writes out everything logged so far.
+    ~RequestLog();
+    RequestLog(const RequestLog&) = delete;
+    RequestLog& operator=(const RequestLog&) = delete;
 
-  void request(const httplib::Request& request, const httplib::Response& response);
-  void message(const std::string& text);
+    void request(const httplib::Request& request, const httplib::Response& response);
+    void message(const std::string& text);
 
 private:
-  void append(std::string line);
-  void flush_periodically();
+    void append(std::string line);
+    void flush_periodically();
 
-  std::mutex mutex_;
-  std::condition_variable stopping_signal_;
-  std::string pending_;
-  bool stopping_ = false;
-  std::thread flusher_;
+    std::mutex mutex_;
+    std::condition_variable stopping_signal_;
+    std::string pending_;
+    bool stopping_ = false;
+    std::thread flusher_;
 };
 
 // A message written at once, for the moments outside a running server (start-up, shutdown).

@@ -8,17 +8,17 @@ namespace scored {
 namespace {
 
 bool parse_int(const std::string& text, int64_t low, int64_t high, int64_t& out) {
-  int64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value < low || value > high)
-    return false;
-  out = value;
-  return true;
+    int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < low || value > high)
+        return false;
+    out = value;
+    return true;
 }
 
 struct CommandSpec {
-  Command command;
-  size_t operands;
+    Command command;
+    size_t operands;
 };
 
 const std::map<std::string, CommandSpec, std::less<>> commands = {
@@ -30,7 +30,7 @@ const std::map<std::string, CommandSpec, std::less<>> commands = {
 }  // namespace
 
 std::string usage_text() {
-  return R"(Usage: quorvane-scored [options] [command]
+    return R"(Usage: quorvane-scored [options] [command]
 
 The Quorvane score server: keeps online high-score lists and launch counters in SQLite and serves
 them over HTTP.
@@ -76,69 +76,78 @@ limit 429. Each request is logged on stderr. SIGTERM or SIGINT stops the server 
 }
 
 CommandLine parse_command_line(const std::vector<std::string>& args) {
-  CommandLine result;
-  ServerConfig& c = result.config;
-  auto int_option = [](int& field, int64_t low, int64_t high) {
-    return [&field, low, high](const std::string& text) {
-      int64_t value = 0;
-      if (!parse_int(text, low, high, value)) return false;
-      field = static_cast<int>(value);
-      return true;
+    CommandLine result;
+    ServerConfig& c = result.config;
+    auto int_option = [](int& field, int64_t low, int64_t high) {
+        return [&field, low, high](const std::string& text) {
+            int64_t value = 0;
+            if (!parse_int(text, low, high, value)) return false;
+            field = static_cast<int>(value);
+            return true;
+        };
     };
-  };
-  const std::map<std::string, std::function<bool(const std::string&)>, std::less<>> options = {
-      {"--listen", [&](const std::string& v) { c.listen_address = v; return !v.empty(); }},
-      {"--port", int_option(c.port, 0, 65535)},
-      {"--db", [&](const std::string& v) { c.database_path = v; return !v.empty(); }},
-      {"--sync", [&](const std::string& v) {
-         c.sync = v == "normal" ? Sync::normal : Sync::full;
-         return v == "normal" || v == "full";
-       }},
-      {"--top", [&](const std::string& v) { return parse_int(v, 1, 10'000, c.top_count); }},
-      {"--threads", int_option(c.threads, 1, 1024)},
-      {"--max-queued", int_option(c.max_queued_connections, 1, 100'000)},
-      {"--writes-per-minute", int_option(c.writes_per_minute, 0, 1'000'000'000)},
-      {"--counter-per-minute", int_option(c.counter_hits_per_minute, 0, 1'000'000'000)},
-      {"--timeout", int_option(c.timeout_seconds, 1, 3600)},
-  };
+    const std::map<std::string, std::function<bool(const std::string&)>, std::less<>> options = {
+        {"--listen",
+         [&](const std::string& v) {
+             c.listen_address = v;
+             return !v.empty();
+         }},
+        {"--port", int_option(c.port, 0, 65535)},
+        {"--db",
+         [&](const std::string& v) {
+             c.database_path = v;
+             return !v.empty();
+         }},
+        {"--sync",
+         [&](const std::string& v) {
+             c.sync = v == "normal" ? Sync::normal : Sync::full;
+             return v == "normal" || v == "full";
+         }},
+        {"--top", [&](const std::string& v) { return parse_int(v, 1, 10'000, c.top_count); }},
+        {"--threads", int_option(c.threads, 1, 1024)},
+        {"--max-queued", int_option(c.max_queued_connections, 1, 100'000)},
+        {"--writes-per-minute", int_option(c.writes_per_minute, 0, 1'000'000'000)},
+        {"--counter-per-minute", int_option(c.counter_hits_per_minute, 0, 1'000'000'000)},
+        {"--timeout", int_option(c.timeout_seconds, 1, 3600)},
+    };
 
-  std::vector<std::string> words;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--help" || arg == "-h") {
-      result.command = Command::help;
-      return result;
+    std::vector<std::string> words;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            result.command = Command::help;
+            return result;
+        }
+        if (arg.starts_with("--")) {
+            const auto option = options.find(arg);
+            if (option == options.end()) {
+                result.error = "unknown option " + arg;
+                return result;
+            }
+            if (i + 1 >= args.size() || !option->second(args[i + 1])) {
+                result.error = "option " + arg + " needs a valid value";
+                return result;
+            }
+            ++i;
+            continue;
+        }
+        words.push_back(arg);
     }
-    if (arg.starts_with("--")) {
-      const auto option = options.find(arg);
-      if (option == options.end()) {
-        result.error = "unknown option " + arg;
-        return result;
-      }
-      if (i + 1 >= args.size() || !option->second(args[i + 1])) {
-        result.error = "option " + arg + " needs a valid value";
-        return result;
-      }
-      ++i;
-      continue;
-    }
-    words.push_back(arg);
-  }
 
-  if (words.empty()) return result;
-  const auto command = commands.find(words.front());
-  if (command == commands.end()) {
-    result.error = "unknown command " + words.front();
+    if (words.empty()) return result;
+    const auto command = commands.find(words.front());
+    if (command == commands.end()) {
+        result.error = "unknown command " + words.front();
+        return result;
+    }
+    if (words.size() - 1 != command->second.operands) {
+        result.error = "command " + words.front() + " takes " +
+                       std::to_string(command->second.operands) + " operand(s)";
+        return result;
+    }
+    result.command = command->second.command;
+    result.arguments.assign(words.begin() + 1, words.end());
     return result;
-  }
-  if (words.size() - 1 != command->second.operands) {
-    result.error = "command " + words.front() + " takes " +
-                   std::to_string(command->second.operands) + " operand(s)";
-    return result;
-  }
-  result.command = command->second.command;
-  result.arguments.assign(words.begin() + 1, words.end());
-  return result;
 }
 
 }  // namespace scored

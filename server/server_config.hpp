@@ -9,25 +9,25 @@
 namespace scored {
 
 struct ServerConfig {
-  std::string listen_address = "127.0.0.1";
-  int port = 8470;  // 0 picks a free port, reported in the start-up log line
-  std::string database_path = "quorvane-scores.db";
-  Sync sync = Sync::full;
-  int64_t top_count = 100;
-  int threads = 16;
-  int max_queued_connections = 256;
-  int writes_per_minute = 30;         // per client address; 0 = unlimited
-  int counter_hits_per_minute = 30;   // per client address; 0 = unlimited
-  int timeout_seconds = 5;            // reading a request, writing a reply, idle keep-alive
+    std::string listen_address = "127.0.0.1";
+    int port = 8470;  // 0 picks a free port, reported in the start-up log line
+    std::string database_path = "quorvane-scores.db";
+    Sync sync = Sync::full;
+    int64_t top_count = 100;
+    int threads = 16;
+    int max_queued_connections = 256;
+    int writes_per_minute = 30;        // per client address; 0 = unlimited
+    int counter_hits_per_minute = 30;  // per client address; 0 = unlimited
+    int timeout_seconds = 5;           // reading a request, writing a reply, idle keep-alive
 };
 
 enum class Command { serve, list_records, remove_record, help };
 
 struct CommandLine {
-  ServerConfig config;
-  Command command = Command::serve;
-  std::vector<std::string> arguments;  // operands of the command
-  std::string error;                   // empty when the command line was understood
+    ServerConfig config;
+    Command command = Command::serve;
+    std::vector<std::string> arguments;  // operands of the command
+    std::string error;                   // empty when the command line was understood
 };
 
 CommandLine parse_command_line(const std::vector<std::string>& args);

@@ -15,42 +15,42 @@ class Statement;
 
 class Database {
 public:
-  enum class Mode { read_write, read_only };
-  Database(const std::string& path, Mode mode);
-  ~Database();
-  Database(const Database&) = delete;
-  Database& operator=(const Database&) = delete;
+    enum class Mode { read_write, read_only };
+    Database(const std::string& path, Mode mode);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
 
-  // Runs one or more statements that take no parameters and return no rows.
-  void execute(const char* sql);
-  Statement prepare(const char* sql);
-  int64_t changes() const;
-  sqlite3* handle() const { return db_; }
+    // Runs one or more statements that take no parameters and return no rows.
+    void execute(const char* sql);
+    Statement prepare(const char* sql);
+    int64_t changes() const;
+    sqlite3* handle() const { return db_; }
 
 private:
-  sqlite3* db_ = nullptr;
+    sqlite3* db_ = nullptr;
 };
 
 class Statement {
 public:
-  Statement(Database& db, const char* sql);
-  ~Statement();
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
+    Statement(Database& db, const char* sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
 
-  // Clears the previous run's bindings; parameters are numbered from 1.
-  Statement& reset();
-  Statement& bind(int index, int64_t value);
-  Statement& bind_text(int index, std::string_view text);
-  Statement& bind_blob(int index, std::string_view bytes);
-  // Advances to the next row; false once the statement is done.
-  bool step();
-  int64_t column_int(int column) const;
-  std::string column_bytes(int column) const;
+    // Clears the previous run's bindings; parameters are numbered from 1.
+    Statement& reset();
+    Statement& bind(int index, int64_t value);
+    Statement& bind_text(int index, std::string_view text);
+    Statement& bind_blob(int index, std::string_view bytes);
+    // Advances to the next row; false once the statement is done.
+    bool step();
+    int64_t column_int(int column) const;
+    std::string column_bytes(int column) const;
 
 private:
-  sqlite3_stmt* stmt_ = nullptr;
-  sqlite3* db_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+    sqlite3* db_ = nullptr;
 };
 
 }  // namespace scored

@@ -14,19 +14,19 @@ namespace scored {
 
 class WalCheckpointer {
 public:
-  explicit WalCheckpointer(const std::string& database_path);
-  ~WalCheckpointer();
-  WalCheckpointer(const WalCheckpointer&) = delete;
-  WalCheckpointer& operator=(const WalCheckpointer&) = delete;
+    explicit WalCheckpointer(const std::string& database_path);
+    ~WalCheckpointer();
+    WalCheckpointer(const WalCheckpointer&) = delete;
+    WalCheckpointer& operator=(const WalCheckpointer&) = delete;
 
 private:
-  void run();
+    void run();
 
-  Database db_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  bool stopping_ = false;
-  std::thread thread_;
+    Database db_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
+    std::thread thread_;
 };
 
 }  // namespace scored

@@ -20,217 +20,242 @@ using testing::TempDir;
 
 class RunningServer {
 public:
-  explicit RunningServer(ServerConfig config) : server_(std::move(config)) {
-    port_ = server_.bind();
-    if (port_ > 0) thread_ = std::thread([this] { server_.run(); });
-  }
-  ~RunningServer() {
-    server_.stop();
-    if (thread_.joinable()) thread_.join();
-  }
-  HttpReply get(const std::string& target) const { return http_get(port_, target); }
-  int port() const { return port_; }
+    explicit RunningServer(ServerConfig config) : server_(std::move(config)) {
+        port_ = server_.bind();
+        if (port_ > 0) thread_ = std::thread([this] { server_.run(); });
+    }
+    ~RunningServer() {
+        server_.stop();
+        if (thread_.joinable()) thread_.join();
+    }
+    HttpReply get(const std::string& target) const { return http_get(port_, target); }
+    int port() const { return port_; }
 
 private:
-  ScoreServer server_;
-  int port_ = -1;
-  std::thread thread_;
+    ScoreServer server_;
+    int port_ = -1;
+    std::thread thread_;
 };
 
 class ScoreServerTest : public ::testing::Test {
 protected:
-  ServerConfig config(int writes_per_minute = 0, int counter_per_minute = 0) const {
-    ServerConfig c;
-    c.port = 0;
-    c.database_path = dir.file("scores.db");
-    c.writes_per_minute = writes_per_minute;
-    c.counter_hits_per_minute = counter_per_minute;
-    return c;
-  }
-  // The first value the query selects, read straight from the database file.
-  int64_t stored_value(const std::string& sql) const {
-    Database db(dir.file("scores.db"), Database::Mode::read_only);
-    Statement query = db.prepare(sql.c_str());
-    return query.step() ? query.column_int(0) : -1;
-  }
+    ServerConfig config(int writes_per_minute = 0, int counter_per_minute = 0) const {
+        ServerConfig c;
+        c.port = 0;
+        c.database_path = dir.file("scores.db");
+        c.writes_per_minute = writes_per_minute;
+        c.counter_hits_per_minute = counter_per_minute;
+        return c;
+    }
+    // The first value the query selects, read straight from the database file.
+    int64_t stored_value(const std::string& sql) const {
+        Database db(dir.file("scores.db"), Database::Mode::read_only);
+        Statement query = db.prepare(sql.c_str());
+        return query.step() ? query.column_int(0) : -1;
+    }
 
-  TempDir dir;
+    TempDir dir;
 };
 
 std::string write_target(const std::string& list, int score, const std::string& name, int level) {
-  return "/net_write.php?f=" + list + "&s=" + std::to_string(score) + "&n=" + name +
-         "&l=" + std::to_string(level);
+    return "/net_write.php?f=" + list + "&s=" + std::to_string(score) + "&n=" + name +
+           "&l=" + std::to_string(level);
 }
 
 TEST_F(ScoreServerTest, FourRequestsAnswerInTheGamesFormat) {
-  RunningServer server(config());
-  ASSERT_GT(server.port(), 0);
-  EXPECT_EQ(server.get("/net_getsize.php?s=main").body, "0\r\n");
-  EXPECT_EQ(server.get("/main").body, "");
+    RunningServer server(config());
+    ASSERT_GT(server.port(), 0);
+    EXPECT_EQ(server.get("/net_getsize.php?s=main").body, "0\r\n");
+    EXPECT_EQ(server.get("/main").body, "");
 
-  // Equal scores keep submission order; the name arrives percent-encoded Latin-1 with "+" as is.
-  EXPECT_EQ(server.get(write_target("main", 120, "ANNA", 2)).body, "stored\r\n");
-  EXPECT_EQ(server.get(write_target("main", 300, "B%E9A+%5BX%5D", 4)).status, 200);
-  EXPECT_EQ(server.get(write_target("main", 120, "CARL", 3)).status, 200);
-  EXPECT_EQ(server.get(write_target("main", 120, "ANNA", 2)).body, "already stored\r\n");
-  EXPECT_EQ(server.get(write_target("main", 120, "", 2)).status, 200) << "the game may send no name";
-  EXPECT_EQ(server.get(write_target("other", 999, "ZED", 9)).status, 200);
+    // Equal scores keep submission order; the name arrives percent-encoded Latin-1 with "+" as is.
+    EXPECT_EQ(server.get(write_target("main", 120, "ANNA", 2)).body, "stored\r\n");
+    EXPECT_EQ(server.get(write_target("main", 300, "B%E9A+%5BX%5D", 4)).status, 200);
+    EXPECT_EQ(server.get(write_target("main", 120, "CARL", 3)).status, 200);
+    EXPECT_EQ(server.get(write_target("main", 120, "ANNA", 2)).body, "already stored\r\n");
+    EXPECT_EQ(server.get(write_target("main", 120, "", 2)).status, 200)
+        << "the game may send no name";
+    EXPECT_EQ(server.get(write_target("other", 999, "ZED", 9)).status, 200);
 
-  EXPECT_EQ(server.get("/net_getsize.php?s=main").body, "4\r\n");
-  const HttpReply list = server.get("/main");
-  EXPECT_EQ(list.status, 200);
-  EXPECT_EQ(list.body,
-            "300\r\nB\xE9" "A+[X]\r\n4\r\n"
-            "120\r\nANNA\r\n2\r\n"
-            "120\r\nCARL\r\n3\r\n"
-            "120\r\n\r\n2\r\n");
+    EXPECT_EQ(server.get("/net_getsize.php?s=main").body, "4\r\n");
+    const HttpReply list = server.get("/main");
+    EXPECT_EQ(list.status, 200);
+    EXPECT_EQ(list.body,
+              "300\r\nB\xE9"
+              "A+[X]\r\n4\r\n"
+              "120\r\nANNA\r\n2\r\n"
+              "120\r\nCARL\r\n3\r\n"
+              "120\r\n\r\n2\r\n");
 
-  EXPECT_EQ(server.get("/net_counter.php?f=quorvane.cnt").body, "1\r\n");
-  EXPECT_EQ(server.get("/net_counter.php?f=quorvane.cnt").body, "2\r\n");
-  EXPECT_EQ(server.get("/net_counter.php?f=other.cnt").body, "1\r\n");
+    EXPECT_EQ(server.get("/net_counter.php?f=quorvane.cnt").body, "1\r\n");
+    EXPECT_EQ(server.get("/net_counter.php?f=quorvane.cnt").body, "2\r\n");
+    EXPECT_EQ(server.get("/net_counter.php?f=other.cnt").body, "1\r\n");
 }
 
 TEST_F(ScoreServerTest, ListReplyHoldsTheTopNButSizeCountsAll) {
-  ServerConfig c = config();
-  c.top_count = 3;
-  RunningServer server(c);
-  for (int score : {50, 10, 40, 20, 30}) ASSERT_EQ(server.get(write_target("main", score, "P", 1)).status, 200);
-  EXPECT_EQ(server.get("/net_getsize.php?s=main").body, "5\r\n");
-  EXPECT_EQ(server.get("/main").body, "50\r\nP\r\n1\r\n40\r\nP\r\n1\r\n30\r\nP\r\n1\r\n");
+    ServerConfig c = config();
+    c.top_count = 3;
+    RunningServer server(c);
+    for (int score : {50, 10, 40, 20, 30})
+        ASSERT_EQ(server.get(write_target("main", score, "P", 1)).status, 200);
+    EXPECT_EQ(server.get("/net_getsize.php?s=main").body, "5\r\n");
+    EXPECT_EQ(server.get("/main").body, "50\r\nP\r\n1\r\n40\r\nP\r\n1\r\n30\r\nP\r\n1\r\n");
 }
 
 TEST_F(ScoreServerTest, BadRequestsAnswer400WithOneLineAndStoreNothing) {
-  RunningServer server(config());
-  const std::string long_name(33, 'A');
-  const std::string long_list(33, 'l');
-  const std::vector<std::string> bad_targets = {
-      // SQL injection texts, in every field
-      "/net_write.php?f=main'%3B%20DROP%20TABLE%20records%3B--&s=1&n=A&l=1",
-      "/net_write.php?f=main&s=1%20OR%201=1&n=A&l=1",
-      "/net_write.php?f=main&s=1&n=A&l=1)%3BDELETE%20FROM%20records%3B--",
-      "/net_counter.php?f=x'%20OR%20'1'='1",
-      "/net_getsize.php?s=main'--",
-      // names that would be paths
-      "/net_counter.php?f=../quorvane.cnt", "/net_counter.php?f=..", "/net_counter.php?f=.",
-      "/net_counter.php?f=%2Fetc%2Fpasswd", "/net_write.php?f=../main&s=1&n=A&l=1",
-      "/net_getsize.php?s=a/b",
-      // empty, missing and overlong fields
-      "/net_write.php?f=&s=1&n=A&l=1", "/net_write.php?f=main&s=&n=A&l=1",
-      "/net_write.php?f=main&s=1&n=A&l=", "/net_write.php?f=main&n=A&l=1",
-      "/net_write.php?f=main&s=1&l=1", "/net_write.php?f=main&s=1&n=A",
-      "/net_write.php?s=1&n=A&l=1", "/net_write.php", "/net_counter.php?f=",
-      "/net_counter.php", "/net_getsize.php", "/net_getsize.php?s=",
-      "/net_write.php?f=main&s=1&n=" + long_name + "&l=1",
-      "/net_write.php?f=" + long_list + "&s=1&n=A&l=1",
-      // negative, huge, fractional and non-numbers
-      "/net_write.php?f=main&s=-5&n=A&l=1", "/net_write.php?f=main&s=1&n=A&l=-1",
-      "/net_write.php?f=main&s=1000000000&n=A&l=1", "/net_write.php?f=main&s=1&n=A&l=10000",
-      "/net_write.php?f=main&s=99999999999999999999999&n=A&l=1",
-      "/net_write.php?f=main&s=12.5&n=A&l=1", "/net_write.php?f=main&s=abc&n=A&l=1",
-      "/net_write.php?f=main&s=0x10&n=A&l=1", "/net_write.php?f=main&s=%2B5&n=A&l=1",
-      "/net_write.php?f=main&s=%205&n=A&l=1",
-      // names with line breaks or control bytes would forge extra lines in the list reply
-      "/net_write.php?f=main&s=1&n=A%0D%0A999&l=1", "/net_write.php?f=main&s=1&n=A%00&l=1",
-      "/net_write.php?f=main&s=1&n=A%7F&l=1", "/net_write.php?f=main&s=1&n=A%85&l=1",
-      // malformed query strings
-      "/net_write.php?f=main&s=1&n=A%G0&l=1", "/net_write.php?f=main&f=other&s=1&n=A&l=1",
-  };
-  for (const std::string& target : bad_targets) {
-    const HttpReply reply = server.get(target);
-    EXPECT_EQ(reply.status, 400) << target;
-    EXPECT_TRUE(reply.body.size() > 2 && reply.body.ends_with("\r\n") &&
-                std::count(reply.body.begin(), reply.body.end(), '\n') == 1)
-        << target << " -> " << reply.body;
-  }
-  EXPECT_EQ(stored_value("SELECT count(*) FROM records"), 0);
-  EXPECT_EQ(stored_value("SELECT count(*) FROM counters"), 0);
+    RunningServer server(config());
+    const std::string long_name(33, 'A');
+    const std::string long_list(33, 'l');
+    const std::vector<std::string> bad_targets = {
+        // SQL injection texts, in every field
+        "/net_write.php?f=main'%3B%20DROP%20TABLE%20records%3B--&s=1&n=A&l=1",
+        "/net_write.php?f=main&s=1%20OR%201=1&n=A&l=1",
+        "/net_write.php?f=main&s=1&n=A&l=1)%3BDELETE%20FROM%20records%3B--",
+        "/net_counter.php?f=x'%20OR%20'1'='1",
+        "/net_getsize.php?s=main'--",
+        // names that would be paths
+        "/net_counter.php?f=../quorvane.cnt",
+        "/net_counter.php?f=..",
+        "/net_counter.php?f=.",
+        "/net_counter.php?f=%2Fetc%2Fpasswd",
+        "/net_write.php?f=../main&s=1&n=A&l=1",
+        "/net_getsize.php?s=a/b",
+        // empty, missing and overlong fields
+        "/net_write.php?f=&s=1&n=A&l=1",
+        "/net_write.php?f=main&s=&n=A&l=1",
+        "/net_write.php?f=main&s=1&n=A&l=",
+        "/net_write.php?f=main&n=A&l=1",
+        "/net_write.php?f=main&s=1&l=1",
+        "/net_write.php?f=main&s=1&n=A",
+        "/net_write.php?s=1&n=A&l=1",
+        "/net_write.php",
+        "/net_counter.php?f=",
+        "/net_counter.php",
+        "/net_getsize.php",
+        "/net_getsize.php?s=",
+        "/net_write.php?f=main&s=1&n=" + long_name + "&l=1",
+        "/net_write.php?f=" + long_list + "&s=1&n=A&l=1",
+        // negative, huge, fractional and non-numbers
+        "/net_write.php?f=main&s=-5&n=A&l=1",
+        "/net_write.php?f=main&s=1&n=A&l=-1",
+        "/net_write.php?f=main&s=1000000000&n=A&l=1",
+        "/net_write.php?f=main&s=1&n=A&l=10000",
+        "/net_write.php?f=main&s=99999999999999999999999&n=A&l=1",
+        "/net_write.php?f=main&s=12.5&n=A&l=1",
+        "/net_write.php?f=main&s=abc&n=A&l=1",
+        "/net_write.php?f=main&s=0x10&n=A&l=1",
+        "/net_write.php?f=main&s=%2B5&n=A&l=1",
+        "/net_write.php?f=main&s=%205&n=A&l=1",
+        // names with line breaks or control bytes would forge extra lines in the list reply
+        "/net_write.php?f=main&s=1&n=A%0D%0A999&l=1",
+        "/net_write.php?f=main&s=1&n=A%00&l=1",
+        "/net_write.php?f=main&s=1&n=A%7F&l=1",
+        "/net_write.php?f=main&s=1&n=A%85&l=1",
+        // malformed query strings
+        "/net_write.php?f=main&s=1&n=A%G0&l=1",
+        "/net_write.php?f=main&f=other&s=1&n=A&l=1",
+    };
+    for (const std::string& target : bad_targets) {
+        const HttpReply reply = server.get(target);
+        EXPECT_EQ(reply.status, 400) << target;
+        EXPECT_TRUE(reply.body.size() > 2 && reply.body.ends_with("\r\n") &&
+                    std::count(reply.body.begin(), reply.body.end(), '\n') == 1)
+            << target << " -> " << reply.body;
+    }
+    EXPECT_EQ(stored_value("SELECT count(*) FROM records"), 0);
+    EXPECT_EQ(stored_value("SELECT count(*) FROM counters"), 0);
 }
 
 TEST_F(ScoreServerTest, UnknownPathsAndMethodsAreRefused) {
-  RunningServer server(config());
-  for (const char* target : {"/", "/a/b", "/..", "/%2E%2E", "/net_write.php/x", "/main/",
-                             "/na%20me", "/a%2Fb"})
-    EXPECT_EQ(server.get(target).status, 404) << target;
+    RunningServer server(config());
+    for (const char* target :
+         {"/", "/a/b", "/..", "/%2E%2E", "/net_write.php/x", "/main/", "/na%20me", "/a%2Fb"})
+        EXPECT_EQ(server.get(target).status, 404) << target;
 
-  httplib::Client client("127.0.0.1", server.port());
-  const auto post = client.Post("/net_write.php?f=main&s=1&n=A&l=1", "", "text/plain");
-  ASSERT_TRUE(post);
-  EXPECT_EQ(post->status, 405);
-  EXPECT_EQ(stored_value("SELECT count(*) FROM records"), 0);
+    httplib::Client client("127.0.0.1", server.port());
+    const auto post = client.Post("/net_write.php?f=main&s=1&n=A&l=1", "", "text/plain");
+    ASSERT_TRUE(post);
+    EXPECT_EQ(post->status, 405);
+    EXPECT_EQ(stored_value("SELECT count(*) FROM records"), 0);
 }
 
 TEST_F(ScoreServerTest, WritesAndCounterHitsOverTheLimitGet429) {
-  RunningServer server(config(/*writes_per_minute=*/3, /*counter_per_minute=*/2));
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(server.get(write_target("main", i, "P", 1)).status, 200);
-  EXPECT_EQ(server.get(write_target("main", 99, "P", 1)).status, 429);
-  EXPECT_EQ(server.get("/net_counter.php?f=c").body, "1\r\n");
-  EXPECT_EQ(server.get("/net_counter.php?f=c").body, "2\r\n");
-  EXPECT_EQ(server.get("/net_counter.php?f=c").status, 429);
-  // Reads are not limited, and the refused write and hit were not stored.
-  EXPECT_EQ(server.get("/net_getsize.php?s=main").body, "3\r\n");
-  EXPECT_EQ(server.get("/net_counter.php?f=d").status, 429) << "the limit is per address, not per counter";
-  EXPECT_EQ(stored_value("SELECT total FROM counters WHERE name = 'c'"), 2);
+    RunningServer server(config(/*writes_per_minute=*/3, /*counter_per_minute=*/2));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(server.get(write_target("main", i, "P", 1)).status, 200);
+    EXPECT_EQ(server.get(write_target("main", 99, "P", 1)).status, 429);
+    EXPECT_EQ(server.get("/net_counter.php?f=c").body, "1\r\n");
+    EXPECT_EQ(server.get("/net_counter.php?f=c").body, "2\r\n");
+    EXPECT_EQ(server.get("/net_counter.php?f=c").status, 429);
+    // Reads are not limited, and the refused write and hit were not stored.
+    EXPECT_EQ(server.get("/net_getsize.php?s=main").body, "3\r\n");
+    EXPECT_EQ(server.get("/net_counter.php?f=d").status, 429)
+        << "the limit is per address, not per counter";
+    EXPECT_EQ(stored_value("SELECT total FROM counters WHERE name = 'c'"), 2);
 }
 
 TEST_F(ScoreServerTest, ConcurrentClientsLoseNothingAndCountersStayExact) {
-  RunningServer server(config());
-  constexpr int clients = 8, per_client = 40;
-  std::vector<std::vector<std::string>> counter_answers(clients);
-  std::vector<std::thread> threads;
-  for (int c = 0; c < clients; ++c)
-    threads.emplace_back([&, c] {
-      for (int i = 0; i < per_client; ++i) {
-        EXPECT_EQ(server.get(write_target("main", c * 1000 + i, "C" + std::to_string(c), 1)).status, 200);
-        counter_answers[c].push_back(server.get("/net_counter.php?f=hits").body);
-        EXPECT_EQ(server.get("/main").status, 200);
-      }
-    });
-  for (auto& thread : threads) thread.join();
+    RunningServer server(config());
+    constexpr int clients = 8, per_client = 40;
+    std::vector<std::vector<std::string>> counter_answers(clients);
+    std::vector<std::thread> threads;
+    for (int c = 0; c < clients; ++c)
+        threads.emplace_back([&, c] {
+            for (int i = 0; i < per_client; ++i) {
+                EXPECT_EQ(server.get(write_target("main", c * 1000 + i, "C" + std::to_string(c), 1))
+                              .status,
+                          200);
+                counter_answers[c].push_back(server.get("/net_counter.php?f=hits").body);
+                EXPECT_EQ(server.get("/main").status, 200);
+            }
+        });
+    for (auto& thread : threads) thread.join();
 
-  EXPECT_EQ(server.get("/net_getsize.php?s=main").body, std::to_string(clients * per_client) + "\r\n");
-  // Every hit got its own total: no two clients were told the same number.
-  std::set<std::string> distinct;
-  for (const auto& answers : counter_answers) distinct.insert(answers.begin(), answers.end());
-  EXPECT_EQ(distinct.size(), size_t{clients * per_client});
-  EXPECT_EQ(server.get("/net_counter.php?f=hits").body, std::to_string(clients * per_client + 1) + "\r\n");
-  EXPECT_TRUE(server.get("/main").body.starts_with("7039\r\nC7\r\n1\r\n"));
+    EXPECT_EQ(server.get("/net_getsize.php?s=main").body,
+              std::to_string(clients * per_client) + "\r\n");
+    // Every hit got its own total: no two clients were told the same number.
+    std::set<std::string> distinct;
+    for (const auto& answers : counter_answers) distinct.insert(answers.begin(), answers.end());
+    EXPECT_EQ(distinct.size(), size_t{clients * per_client});
+    EXPECT_EQ(server.get("/net_counter.php?f=hits").body,
+              std::to_string(clients * per_client + 1) + "\r\n");
+    EXPECT_TRUE(server.get("/main").body.starts_with("7039\r\nC7\r\n1\r\n"));
 }
 
 TEST_F(ScoreServerTest, RestartKeepsRecordsAndCounters) {
-  {
+    {
+        RunningServer server(config());
+        ASSERT_EQ(server.get(write_target("main", 77, "KEEP", 5)).status, 200);
+        ASSERT_EQ(server.get("/net_counter.php?f=quorvane.cnt").body, "1\r\n");
+    }
     RunningServer server(config());
-    ASSERT_EQ(server.get(write_target("main", 77, "KEEP", 5)).status, 200);
-    ASSERT_EQ(server.get("/net_counter.php?f=quorvane.cnt").body, "1\r\n");
-  }
-  RunningServer server(config());
-  EXPECT_EQ(server.get("/main").body, "77\r\nKEEP\r\n5\r\n");
-  EXPECT_EQ(server.get("/net_counter.php?f=quorvane.cnt").body, "2\r\n");
+    EXPECT_EQ(server.get("/main").body, "77\r\nKEEP\r\n5\r\n");
+    EXPECT_EQ(server.get("/net_counter.php?f=quorvane.cnt").body, "2\r\n");
 }
 
 TEST_F(ScoreServerTest, OperatorRemovalIsSeenByTheRunningServer) {
-  RunningServer server(config());
-  ASSERT_EQ(server.get(write_target("main", 5000, "CHEAT", 1)).status, 200);
-  ASSERT_EQ(server.get(write_target("main", 40, "FAIR", 2)).status, 200);
-  ASSERT_EQ(server.get("/main").body, "5000\r\nCHEAT\r\n1\r\n40\r\nFAIR\r\n2\r\n");  // now cached
+    RunningServer server(config());
+    ASSERT_EQ(server.get(write_target("main", 5000, "CHEAT", 1)).status, 200);
+    ASSERT_EQ(server.get(write_target("main", 40, "FAIR", 2)).status, 200);
+    ASSERT_EQ(server.get("/main").body, "5000\r\nCHEAT\r\n1\r\n40\r\nFAIR\r\n2\r\n");  // now cached
 
-  std::ostringstream listing;
-  EXPECT_EQ(list_records_command(dir.file("scores.db"), "main", listing), 0);
-  EXPECT_NE(listing.str().find("1\t5000\t1\t"), std::string::npos) << listing.str();
+    std::ostringstream listing;
+    EXPECT_EQ(list_records_command(dir.file("scores.db"), "main", listing), 0);
+    EXPECT_NE(listing.str().find("1\t5000\t1\t"), std::string::npos) << listing.str();
 
-  std::ostringstream output;
-  EXPECT_EQ(remove_record_command(dir.file("scores.db"), "main", "1", output), 0) << output.str();
-  EXPECT_EQ(remove_record_command(dir.file("scores.db"), "main", "1", output), 1);
-  EXPECT_EQ(remove_record_command(dir.file("scores.db"), "other", "2", output), 1)
-      << "an id only removes a record of the named list";
-  EXPECT_EQ(server.get("/main").body, "40\r\nFAIR\r\n2\r\n");
-  EXPECT_EQ(server.get("/net_getsize.php?s=main").body, "1\r\n");
+    std::ostringstream output;
+    EXPECT_EQ(remove_record_command(dir.file("scores.db"), "main", "1", output), 0) << output.str();
+    EXPECT_EQ(remove_record_command(dir.file("scores.db"), "main", "1", output), 1);
+    EXPECT_EQ(remove_record_command(dir.file("scores.db"), "other", "2", output), 1)
+        << "an id only removes a record of the named list";
+    EXPECT_EQ(server.get("/main").body, "40\r\nFAIR\r\n2\r\n");
+    EXPECT_EQ(server.get("/net_getsize.php?s=main").body, "1\r\n");
 }
 
 TEST_F(ScoreServerTest, OperatorCommandsNeverCreateADatabase) {
-  std::ostringstream output;
-  EXPECT_EQ(list_records_command(dir.file("missing.db"), "main", output), 1);
-  EXPECT_EQ(remove_record_command(dir.file("missing.db"), "main", "1", output), 1);
-  EXPECT_FALSE(std::filesystem::exists(dir.file("missing.db")));
+    std::ostringstream output;
+    EXPECT_EQ(list_records_command(dir.file("missing.db"), "main", output), 1);
+    EXPECT_EQ(remove_record_command(dir.file("missing.db"), "main", "1", output), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("missing.db")));
 }
 
 }  // namespace

@@ -10,33 +10,34 @@ namespace scored::testing {
 
 class TempDir {
 public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "scored-test-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
+    TempDir() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "scored-test-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+    }
+    ~TempDir() { std::filesystem::remove_all(path_); }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
 
 private:
-  std::filesystem::path path_;
+    std::filesystem::path path_;
 };
 
 struct HttpReply {
-  int status = 0;  // 0 when no reply came
-  std::string body;
+    int status = 0;  // 0 when no reply came
+    std::string body;
 };
 
 // Sends the target exactly as written (no re-encoding), as the game does.
 inline HttpReply http_get(int port, const std::string& target) {
-  httplib::Client client("127.0.0.1", port);
-  client.set_url_encode(false);
-  client.set_connection_timeout(2);
-  client.set_read_timeout(5);
-  const auto result = client.Get(target);
-  if (!result) return {};
-  return {result->status, result->body};
+    httplib::Client client("127.0.0.1", port);
+    client.set_url_encode(false);
+    client.set_connection_timeout(2);
+    client.set_read_timeout(5);
+    const auto result = client.Get(target);
+    if (!result) return {};
+    return {result->status, result->body};
 }
 
 }  // namespace scored::testing
