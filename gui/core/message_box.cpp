@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "kit/audio.h"
+#include "kit/input.h"
 #include "orbel/button.h"
 #include "orbel/gadget.h"
 #include "orbel/label.h"
@@ -76,6 +77,7 @@ int message_box(const std::string& title, const std::string& text, int button_se
     tk.activation_enabled = 0;  // no other window activates while the box is up
     int result = 0;
     while (result == 0) {
+        if (tk.hooks.on_close_request && kit::close_requested()) tk.hooks.on_close_request();
         kit::clear_screen();
         if (tk.hooks.draw_backdrop) tk.hooks.draw_backdrop();
         gui_frame();

@@ -170,5 +170,17 @@ TEST_F(MessageBoxes, HoldsActivationPlaysItsAlertAndUsesTheApplicationsActions) 
     EXPECT_EQ(other->disabled, 1);
 }
 
+TEST_F(MessageBoxes, ACloseRequestGoesToTheApplicationWhileTheBoxWaits) {
+    orbel::gui_stop();
+    int close_calls = 0;
+    orbel::gui_start(1, 1, {nullptr, nullptr, [&] { ++close_calls; }});
+    const int result = run("Leave?", orbel::buttons::ok, orbel::icon::ask, [&](orbel::Window& box, int frame) {
+        if (frame == 2) hl::request_close();
+        if (frame >= 4) answer_with("Ok")(box, frame - 3);  // this application chose to stay
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(close_calls, 4);  // every frame from the request on, until the answer
+}
+
 }  // namespace
 }  // namespace orbel_test

@@ -13,10 +13,13 @@ class Window;
 using WindowRef = std::shared_ptr<Window>;
 
 // What the toolkit needs from the application for its own frame loops (the message box): its
-// backdrop, and a wait for its frame pacing before each flip. Either may be left empty.
+// backdrop, a wait for its frame pacing before each flip, and what to do when the system asks
+// the program to close while such a loop waits for the user (called every frame while the
+// request stands; left empty, the request waits until the loop ends). Any may be left empty.
 struct AppHooks {
     std::function<void()> draw_backdrop;
     std::function<void()> wait_for_frame;
+    std::function<void()> on_close_request;
 };
 
 struct Toolkit {
