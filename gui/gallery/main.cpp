@@ -17,6 +17,7 @@ void draw_backdrop(const kit::ImageRef& logo) {
 int main() {
     kit::init_platform();
     kit::register_embedded_assets();  // the gallery's own pictures are the skin's pointer strips
+    kit::set_window_title("Orbel gallery");
     kit::open_graphics(800, 600, 0, 60);
     kit::set_clear_color(24, 28, 40);
 

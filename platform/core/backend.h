@@ -22,6 +22,7 @@ public:
     virtual bool mode_exists(int width, int height, int depth, int hertz) = 0;
     virtual std::string open_screen(int width, int height, int depth, int hertz) = 0;
     virtual void close_screen() = 0;
+    virtual void set_title(const std::string& title) = 0;
     // True when the display the screen is on refreshes at this rate.
     virtual bool display_runs_at(int hertz) = 0;
     // Makes present() wait for the display's refresh (or not); returns whether it now does.

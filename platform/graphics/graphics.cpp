@@ -87,6 +87,8 @@ void close_graphics() {
     g.width = g.height = 0;
 }
 
+void set_window_title(const std::string& title) { backend().set_title(title); }
+
 bool graphics_open() { return graphics_state().open; }
 
 bool mode_exists(int width, int height, int depth, int hertz) {

@@ -48,6 +48,7 @@ public:
     }
     std::string open_screen(int, int, int, int) override { return ""; }
     void close_screen() override {}
+    void set_title(const std::string&) override {}
     bool display_runs_at(int) override { return false; }
     bool set_vsync(bool) override { return false; }
     void present() override {

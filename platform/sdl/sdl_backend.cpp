@@ -72,7 +72,7 @@ public:
             w = desktop.w;
             h = desktop.h;
         }
-        window_ = SDL_CreateWindow("Quorvane", x, y, w, h, flags);
+        window_ = SDL_CreateWindow(title_.c_str(), x, y, w, h, flags);
         if (!window_) return "Unable to create graphics";
         context_ = SDL_GL_CreateContext(window_);
         if (!context_ || epoxy_gl_version() < 33) {
@@ -90,6 +90,11 @@ public:
         height_ = height;
         SDL_StartTextInput();
         return "";
+    }
+
+    void set_title(const std::string& title) override {
+        title_ = title;
+        if (window_) SDL_SetWindowTitle(window_, title_.c_str());
     }
 
     void close_screen() override {
@@ -257,6 +262,7 @@ private:
         }
     }
 
+    std::string title_ = "Quorvane";
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     std::optional<GlRenderer> renderer_;

@@ -23,10 +23,10 @@ fail() {
   exit 1
 }
 for _ in $(seq 100); do
-  xdotool search --onlyvisible --name Quorvane >/dev/null 2>&1 && break
+  xdotool search --onlyvisible --name "Orbel gallery" >/dev/null 2>&1 && break
   sleep 0.2
 done
-xdotool search --onlyvisible --name Quorvane >/dev/null 2>&1 || fail "the gallery window did not appear"
+xdotool search --onlyvisible --name "Orbel gallery" >/dev/null 2>&1 || fail "the gallery window did not appear"
 sleep 1
 
 # A press must last longer than one frame to be seen.

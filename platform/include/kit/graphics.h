@@ -56,6 +56,7 @@ void set_graphics_flags(int flags);
 // Ends the program with a message when the mode cannot be opened.
 void open_graphics(int width, int height, int depth = 0, int refresh = 60, int flags = 0);
 void close_graphics();
+void set_window_title(const std::string& title);  // the title the system shows for the screen
 bool graphics_open();
 bool mode_exists(int width, int height, int depth = 0, int hertz = 0);
 int screen_width();
