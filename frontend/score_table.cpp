@@ -1,0 +1,79 @@
+#include "frontend/score_table.h"
+
+#include <string>
+
+#include "frontend/score_window.h"
+#include "frontend/text_number.h"
+#include "game/play_state.h"
+#include "shell/shell_state.h"
+
+namespace quorvane {
+namespace {
+
+constexpr std::size_t shown_rows = 5;
+
+void show_local_rows() {
+    auto& rows = score_window().local;
+    const auto& entries = score_table().entries;
+    for (std::size_t i = 0; i < entries.size() && i < shown_rows; ++i) {
+        if (!rows[i].name) return;  // the window is not built
+        rows[i].show(entries[i].name, std::to_string(entries[i].score), std::to_string(entries[i].level));
+    }
+}
+
+}  // namespace
+
+ScoreTable& score_table() {
+    static ScoreTable table;
+    return table;
+}
+
+void default_score_table() {
+    auto& entries = score_table().entries;
+    for (std::size_t i = 0; i < shown_rows; ++i) entries.push_back({0, "---------------", 0});
+    sort_scores(entries);
+}
+
+void load_score_table() {
+    auto& table = score_table();
+    auto loaded = read_score_file(score_file_name);
+    if (!loaded) {
+        // No file yet: write the placeholders and read them back. Where the file cannot be
+        // written the placeholders stay in memory and the game goes on without a file.
+        clear_score_table();
+        default_score_table();
+        save_score_table();
+        loaded = read_score_file(score_file_name);
+        if (!loaded) loaded = table.entries;
+    }
+    table.entries = std::move(*loaded);
+    // A damaged file may hold fewer whole records than the window has rows; placeholders fill
+    // them so that a game can still enter the table.
+    while (table.entries.size() < shown_rows) table.entries.push_back({0, "---------------", 0});
+    sort_scores(table.entries);
+    show_local_rows();
+}
+
+void save_score_table() { write_score_file(score_file_name, score_table().entries); }
+
+void clear_score_table() { score_table().entries.clear(); }
+
+bool is_new_high_score() {
+    const auto& entries = score_table().entries;
+    return !entries.empty() && play().score > entries.front().score;
+}
+
+void insert_high_score() {
+    auto& entries = score_table().entries;
+    const auto& rows = score_window().local;
+    // Rows 1 to 4 as the window shows them move down one place; the old row 5 is dropped.
+    for (std::size_t i = std::min(entries.size(), shown_rows); i-- > 1;) {
+        const ScoreRow& above = rows[i - 1];
+        entries[i] = {parse_leading_int(above.score->text), above.name->text, parse_leading_int(above.level->text)};
+    }
+    if (!entries.empty()) entries[0] = {play().score, shell().player_name, play().level};
+    show_local_rows();
+    sort_scores(entries);
+}
+
+}  // namespace quorvane

@@ -1,0 +1,81 @@
+#include "frontend/score_window.h"
+
+#include "frontend/online_scores.h"
+#include "frontend/text_number.h"
+#include "kit/graphics.h"
+#include "orbel/skin.h"
+
+namespace quorvane {
+namespace {
+
+constexpr const char* empty_name = "---------------";
+
+// One column: its header, then one label per row, top to bottom 20 pixels apart.
+template <std::size_t N>
+void build_column(std::array<ScoreRow, N>& rows, std::shared_ptr<orbel::Label> ScoreRow::*cell, const char* header,
+                  const char* initial, int x, int header_y) {
+    const auto& window = score_window().window;
+    orbel::Label::create(window, header, x, header_y, orbel::align::left, orbel::scheme().yellow);
+    for (std::size_t i = 0; i < N; ++i) {
+        rows[i].*cell = orbel::Label::create(window, initial, x, header_y + 20 * static_cast<int>(i + 1),
+                                             orbel::align::left, orbel::scheme().white);
+    }
+}
+
+void open_list_exchange() {
+    const ScoreService service = score_service();
+    open_score_exchange(service.list_name, "http::" + service.address);
+}
+
+}  // namespace
+
+void ScoreRow::show(const std::string& name_text, const std::string& score_text, const std::string& level_text) const {
+    name->text = name_text;
+    score->text = score_text;
+    level->text = level_text;
+}
+
+ScoreWindow& score_window() {
+    static ScoreWindow window;
+    return window;
+}
+
+void build_score_window() {
+    ScoreWindow& w = score_window();
+    const int width = 500, height = 460;
+    w.window = orbel::Window::create("", kit::screen_width() / 2 - width / 2, kit::screen_height() / 2 - 230, width,
+                                     height, 0, 0, 0, orbel::window_style::framed);
+    w.window->text = "High Scores : Game was launched " + std::to_string(fetch_launch_count()) + " times in the world";
+    w.ok = orbel::Button::create(w.window, "Ok", 10, height - 55, 85);
+    w.send_best = orbel::Button::create(w.window, "Send your best score", width / 2 - 70, height - 55, 140);
+    w.get_online = orbel::Button::create(w.window, "Get online scores", width - 130, height - 55, 120);
+    build_column(w.local, &ScoreRow::name, "PLAYER NAME :", empty_name, 20, 10);
+    build_column(w.local, &ScoreRow::score, "PLAYER SCORE :", "0", 200, 10);
+    build_column(w.local, &ScoreRow::level, "LEVEL :", "0", 400, 10);
+    build_column(w.online, &ScoreRow::name, "ONLINE NAME :", empty_name, 20, 160);
+    build_column(w.online, &ScoreRow::score, "ONLINE SCORE :", "0", 200, 160);
+    build_column(w.online, &ScoreRow::level, "LEVEL :", "0", 400, 160);
+    w.window->hidden = 1;
+}
+
+void send_best_score() {
+    const ScoreRow& best = score_window().local[0];
+    open_list_exchange();
+    post_score(best.name->text, parse_leading_int(best.score->text), parse_leading_int(best.level->text));
+    close_score_exchange();
+}
+
+void show_online_scores() {
+    open_list_exchange();
+    fetch_online_list();
+    const auto& list = online_scores().online_list;
+    auto& rows = score_window().online;
+    for (std::size_t i = 0; i < list.size() && i < rows.size(); ++i) {
+        const OnlineEntry& e = list[i];
+        rows[i].show(e.name.empty() ? empty_name : e.name, e.score.empty() ? "0" : e.score,
+                     e.level.empty() ? "0" : e.level);
+    }
+    close_score_exchange();
+}
+
+}  // namespace quorvane
