@@ -4,4 +4,4 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
 bash "$root/scripts/build.sh" "$root/build" -DQUORVANE_TESTS=OFF -DQUORVANE_BENCH=OFF
-exec "$root/build/demo/kit-demo"
+exec "$root/build/quorvane"

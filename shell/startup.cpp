@@ -64,7 +64,7 @@ void init_shell() {
     shell().game_state = screen::menu;
 }
 
-void run_startup() {
+void open_game() {
     kit::set_graphics_flags(2);
     play().max_lives = play().lives;
     world() = World{};
@@ -74,6 +74,10 @@ void run_startup() {
     kit::open_graphics(800, 600, 32, 75);
     kit::seed_rnd(kit::millisecs());
     shell().frame_ticker = create_ticker(75);
+}
+
+void run_startup() {
+    open_game();
     init_shell();
     play_intro();
 }

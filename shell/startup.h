@@ -3,9 +3,10 @@
 
 namespace quorvane {
 
-// The start-up sequence on an initialised platform: assets, pictures, screen, random seed, ticker,
-// the loading sequence and the intro.
+// The start-up sequence on an initialised platform: open_game, init_shell and the intro.
 void run_startup();
+// The start-up up to the loading sequence: assets, pictures, screen, random seed and ticker.
+void open_game();
 // The loading sequence and the front end; leaves the menu as the screen to show.
 void init_shell();
 // Registers the game's embedded files under their asset names, in the order of the asset table.

@@ -1,0 +1,192 @@
+// The real quorvane program under the test display: through the loading bar and the intro to the
+// menu, Enter, then thrust and fire; screenshots show play and the ship moving. A close request
+// from the system ends it with exit code 0.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+// A screenshot of the whole display, with the game's 800 x 600 back buffer mapped into it the way
+// the game shows it: scaled to fit, centred between black bars.
+struct Screenshot {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+
+    int brightness(int game_x, int game_y) const {
+        const double scale = std::min(width / 800.0, height / 600.0);
+        const int ox = (width - static_cast<int>(800 * scale)) / 2;
+        const int oy = (height - static_cast<int>(600 * scale)) / 2;
+        const int x = std::clamp(ox + static_cast<int>(game_x * scale), 0, width - 1);
+        const int y = std::clamp(oy + static_cast<int>(game_y * scale), 0, height - 1);
+        const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+        return (p[0] + p[1] + p[2]) / 3;
+    }
+    // Pixels of a game-coordinate box at least this bright.
+    int bright_pixels(int x0, int y0, int x1, int y1, int at_least) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) n += brightness(x, y) >= at_least;
+        }
+        return n;
+    }
+};
+
+Screenshot take_screenshot(const fs::path& dir, const std::string& name) {
+    const fs::path file = dir / (name + ".ppm");
+    Screenshot shot;
+    if (std::system(("import -window root -depth 8 " + file.string()).c_str()) != 0) return shot;
+    std::ifstream in(file, std::ios::binary);
+    std::string magic;
+    int max_value = 0;
+    in >> magic >> shot.width >> shot.height >> max_value;
+    in.get();
+    if (magic != "P6" || max_value != 255) return Screenshot{};
+    shot.rgb.resize(static_cast<std::size_t>(shot.width) * shot.height * 3);
+    in.read(reinterpret_cast<char*>(shot.rgb.data()), static_cast<std::streamsize>(shot.rgb.size()));
+    return shot;
+}
+
+void xdotool(const std::string& args) { ASSERT_EQ(std::system(("xdotool " + args).c_str()), 0) << args; }
+
+bool wait_for(std::chrono::seconds limit, const std::function<bool()>& ready) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (ready()) return true;
+        std::this_thread::sleep_for(500ms);
+    }
+    return false;
+}
+
+// The ship's pixels around the centre: where the picture before differs strongly from the one
+// after, once the ship has left (the slowly turning backgrounds change far less).
+struct Point {
+    int x, y;
+};
+std::vector<Point> ship_pixels(const Screenshot& before, const Screenshot& after) {
+    std::vector<Point> pixels;
+    for (int y = 300 - 28; y <= 300 + 28; ++y) {
+        for (int x = 400 - 33; x <= 400 + 33; ++x) {
+            if (std::abs(before.brightness(x, y) - after.brightness(x, y)) > 40) pixels.push_back({x, y});
+        }
+    }
+    return pixels;
+}
+
+// How far the ship's pixels of before are from the picture after, moved up by -dy (wrapping).
+double mismatch(const Screenshot& before, const Screenshot& after, const std::vector<Point>& ship, int dy) {
+    double sum = 0;
+    for (const Point& p : ship) {
+        const int y = ((p.y + dy) % 600 + 600) % 600;
+        sum += std::abs(before.brightness(p.x, p.y) - after.brightness(p.x, y));
+    }
+    return sum / static_cast<double>(ship.size());
+}
+
+// Ends the program when the test stops early, so that no game outlives its display.
+struct ChildGuard {
+    pid_t pid = 0;
+    ~ChildGuard() {
+        if (pid > 0 && kill(pid, SIGKILL) == 0) waitpid(pid, nullptr, 0);
+    }
+};
+
+TEST(EndToEnd, LoadsPlaysTheIntroThenPlaysAndQuitsOnACloseRequest) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the test run provides Xvfb)";
+    const fs::path dir = fs::temp_directory_path() / ("quorvane_e2e_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    ASSERT_EQ(chdir(dir.c_str()), 0);  // the game runs in the directory it is started from
+
+    pid_t pid = 0;
+    char* argv[] = {const_cast<char*>(QUORVANE_EXECUTABLE), nullptr};
+    ASSERT_EQ(posix_spawn(&pid, QUORVANE_EXECUTABLE, nullptr, nullptr, argv, environ), 0);
+    ChildGuard guard{pid};
+
+    // Loading bar and intro (the bottom rows show the bar; then the intro picture fades in and
+    // out). The menu is there once its stars fill the corner the intro leaves black and the line
+    // inviting the player is written across the middle.
+    Screenshot menu;
+    const bool menu_shown = wait_for(90s, [&] {
+        menu = take_screenshot(dir, "menu");
+        return !menu.rgb.empty() && menu.bright_pixels(0, 45, 45, 190, 60) > 0 &&
+               menu.bright_pixels(150, 300, 650, 320, 200) > 100;
+    });
+    ASSERT_TRUE(menu_shown) << "no menu within 90 s";
+    EXPECT_EQ(menu.bright_pixels(600, 7, 760, 37, 120), 0);  // no lives icons: not play yet
+
+    xdotool("key Return");
+    Screenshot play;
+    // The HUD's lives icons at the top right show that play is drawn.
+    ASSERT_TRUE(wait_for(20s, [&] {
+        play = take_screenshot(dir, "play");
+        return play.bright_pixels(600, 7, 760, 37, 120) > 50;
+    }));
+    // A fresh trigger press that fires makes the ship solid (a held key is read on the next frame).
+    xdotool("keydown space");
+    std::this_thread::sleep_for(500ms);
+    xdotool("keyup space");
+    std::this_thread::sleep_for(2000ms);
+    const Screenshot before = take_screenshot(dir, "before");
+
+    // Thrust builds up slowly (0.06 pixels per frame each frame) and software drawing is slow.
+    xdotool("keydown Up");
+    xdotool("keydown space");
+    std::this_thread::sleep_for(1500ms);
+    xdotool("keyup Up");
+    xdotool("keyup space");
+    std::this_thread::sleep_for(300ms);
+    const Screenshot after = take_screenshot(dir, "after");
+
+    // The ship has left the centre, and its picture is found again further up its column (or
+    // wrapped round to the bottom): a far better match there than the column's typical one.
+    const auto ship = ship_pixels(before, after);
+    ASSERT_GT(ship.size(), 50u) << "no ship at the centre before thrusting";
+    std::vector<double> column;
+    double best = std::numeric_limits<double>::max();
+    int best_dy = 0;
+    for (int dy = -598; dy <= -8; dy += 2) {
+        column.push_back(mismatch(before, after, ship, dy));
+        if (column.back() < best) {
+            best = column.back();
+            best_dy = dy;
+        }
+    }
+    std::nth_element(column.begin(), column.begin() + column.size() / 2, column.end());
+    const double typical = column[column.size() / 2];
+    EXPECT_LT(best, typical * 0.5) << "best match " << best << " at dy " << best_dy << ", typical " << typical;
+    EXPECT_GT(after.bright_pixels(600, 7, 760, 37, 120), 50);  // still in play
+
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    guard.pid = 0;
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    if (HasFailure()) {
+        std::printf("screenshots kept in %s\n", dir.c_str());
+    } else {
+        fs::remove_all(dir);
+    }
+}
+
+}  // namespace
