@@ -34,6 +34,9 @@ void tick_score() {
 void flush_score() {
     PlayState& p = play();
     p.score += p.score_pending - p.score_counted;
+    // Counted now: the rest of the frame that ended the game must not count them a second time.
+    p.score_pending = 0;
+    p.score_counted = 0;
 }
 
 }  // namespace quorvane

@@ -31,7 +31,7 @@ PlayState& play();
 void reset_play_state();
 void add_score(int points);
 void tick_score();
-// Adds at once the points not counted yet (before a game's score is final).
+// Adds at once the points not counted yet (before a game's score is final) and ends the count.
 void flush_score();
 
 }  // namespace quorvane

@@ -12,16 +12,16 @@ using FieldTest = GameTest;
 
 TEST_F(FieldTest, ALaserFliesSevenPixelsAFrameUntilStrictlyOffScreen) {
     create_shot(400, 300, -90, 0, 0, 1, shot_side::player, kit::blend_additive);
-    Shot& shot = *world().shot_list.snapshot()[0];
+    const auto shot = world().shot_list.snapshot()[0];
     pass_frames(1, update_shots);
-    EXPECT_NEAR(shot.x, 400, 1e-4);
-    EXPECT_NEAR(shot.y, 293, 1e-4);
+    EXPECT_NEAR(shot->x, 400, 1e-4);
+    EXPECT_NEAR(shot->y, 293, 1e-4);
     int frames_alive = 1;
-    while (world().shot_list.contains(&shot)) {
+    while (world().shot_list.contains(shot.get())) {
         pass_frames(1, update_shots);
         ++frames_alive;
     }
-    EXPECT_LT(shot.y, 0);
+    EXPECT_LT(shot->y, 0);
     EXPECT_EQ(frames_alive, 43);  // 300 / 7 = 42.9: the 43rd move takes it below 0
 
     parked_shot(800, 0, shot_side::player);  // exactly on the edge: stays

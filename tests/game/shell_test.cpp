@@ -257,7 +257,7 @@ TEST_F(ShellTest, GameOverFlushesTheScoreWaitsForEscAndStartsANewGame) {
     EXPECT_GE(hl::now_ms() - entered, 2000);
     ASSERT_FALSE(game_over_texts.empty());
     EXPECT_EQ(game_over_texts.front(), "GAME OVER ... PRESS ESC TO CONTINUE");
-    EXPECT_GE(play().score, 40);  // the flush, then maybe the frame's own count
+    EXPECT_EQ(play().score, 40);  // flushed, and not counted again by the rest of that frame
     EXPECT_EQ(play().lives, 0);
     EXPECT_EQ(starts_of("YouAreDead"), 1);
     EXPECT_EQ(shell().game_state, screen::new_game);

@@ -63,6 +63,36 @@ TEST(Startup, AssetsAreRegisteredUnderTheirExactNames) {
     EXPECT_EQ(kit::image_width(world().banner_list.snapshot()[0]->image), 708);
 }
 
+// Everything a game leaves on the field after a scripted minute of play from the menu.
+std::vector<double> play_a_scripted_minute() {
+    start_game_from_scratch();
+    kit::seed_rnd(2024);
+    hl::tap_key(kit::vk::enter);
+    for (int frame = 0; frame < 4500; ++frame) {
+        if (frame % 150 == 0) hl::press_key(kit::vk::space);
+        if (frame % 150 == 40) hl::release_key(kit::vk::space);
+        if (frame % 300 == 10) hl::press_key(frame % 600 == 10 ? kit::vk::left : kit::vk::up);
+        if (frame % 300 == 60) {
+            hl::release_key(kit::vk::left);
+            hl::release_key(kit::vk::up);
+        }
+        main_loop_frame();
+    }
+    std::vector<double> field = {double(play().score), double(play().level), double(play().lives), play().ship->x, play().ship->y, play().ship->heading};
+    for (const auto& rock : world().rock_list.snapshot()) field.insert(field.end(), {rock->x, rock->y, rock->heading});
+    for (const auto& shot : world().shot_list.snapshot()) field.insert(field.end(), {shot->x, shot->y});
+    field.push_back(double(world().alien_list.size()));
+    field.push_back(double(world().bonus_list.size()));
+    return field;
+}
+
+TEST(Replay, TheSameSeedAndInputPlayTheSameGame) {
+    const auto first = play_a_scripted_minute();
+    const auto second = play_a_scripted_minute();
+    EXPECT_GT(first[0], 0);  // something was shot
+    EXPECT_EQ(first, second);
+}
+
 TEST(Fader, EachFadeTakesTwoHundredStepsOnEverySecondFrame) {
     hl::init_headless_platform();
     kit::open_graphics(800, 600, 32, 75);
