@@ -39,8 +39,8 @@ void fire(Alien& alien) {
 
 // Player shots fly on through the alien; each one in reach destroys it (again) for the points.
 void test_player_shots(Alien& alien) {
-    world().shot_list.for_each([&](const std::shared_ptr<Shot>& shot) {
-        if (shot->side != shot_side::player || !within(alien, *shot, 50)) return;
+    world().shot_list.for_each([&](Shot& shot) {
+        if (shot.side != shot_side::player || !within(alien, shot, 50)) return;
         add_score(alien_points);
         destroy_alien(alien);
     });
@@ -58,11 +58,11 @@ void create_alien() {
 
 void update_aliens() {
     const float leave_x = static_cast<float>(kit::screen_width() + 100);
-    world().alien_list.for_each([&](const std::shared_ptr<Alien>& alien) {
-        move_and_draw(*alien);
-        fire(*alien);
-        if (alien->x > leave_x) destroy_alien(*alien);  // unseen beyond the right edge, no points
-        test_player_shots(*alien);
+    world().alien_list.for_each([&](Alien& alien) {
+        move_and_draw(alien);
+        fire(alien);
+        if (alien.x > leave_x) destroy_alien(alien);  // unseen beyond the right edge, no points
+        test_player_shots(alien);
     });
 }
 
@@ -73,7 +73,7 @@ void destroy_alien(Alien& alien) {
 }
 
 void clear_aliens() {
-    world().alien_list.for_each([](const std::shared_ptr<Alien>& alien) { destroy_alien(*alien); });
+    world().alien_list.for_each([](Alien& alien) { destroy_alien(alien); });
 }
 
 }  // namespace quorvane

@@ -35,14 +35,14 @@ void create_background(const std::string& name, const std::string& url, float sp
 }
 
 void draw_background(std::string_view name) {
-    world().background_list.for_each([&](const std::shared_ptr<Background>& b) {
-        if (!same_name(b->name, name)) return;
-        b->rotation += b->spin;
+    world().background_list.for_each([&](Background& b) {
+        if (!same_name(b.name, name)) return;
+        b.rotation += b.spin;
         kit::set_blend(kit::blend_additive);
         kit::set_color(255, 255, 255);
-        kit::set_alpha(b->alpha);
-        kit::set_rotation(b->rotation);
-        kit::draw_image(b->image, b->x, b->y, 0);
+        kit::set_alpha(b.alpha);
+        kit::set_rotation(b.rotation);
+        kit::draw_image(b.image, b.x, b.y, 0);
         restore_draw_state();
     });
 }

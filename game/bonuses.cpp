@@ -72,11 +72,11 @@ void draw_bonus(Bonus& bonus) {
     restore_draw_state();
 }
 
-void pick_up(const std::shared_ptr<Bonus>& bonus) {
-    world().ship_list.for_each([&](const std::shared_ptr<Ship>& ship) {
-        if (play().ship_active != 1 || !within(*bonus, *ship, 30)) return true;
-        collect(*bonus);
-        world().bonus_list.remove(bonus.get());
+void pick_up(Bonus& bonus) {
+    world().ship_list.for_each([&](Ship& ship) {
+        if (play().ship_active != 1 || !within(bonus, ship, 30)) return true;
+        collect(bonus);
+        world().bonus_list.remove(&bonus);
         return false;
     });
 }
@@ -100,12 +100,12 @@ void create_bonus(int x, int y, int kind) {
 }
 
 void update_bonuses() {
-    world().bonus_list.for_each([](const std::shared_ptr<Bonus>& bonus) {
-        draw_bonus(*bonus);
-        if (bonus->life_timer.expired()) {
-            bonus->alpha -= 0.01f;
-            if (faded_out(bonus->alpha)) {
-                world().bonus_list.remove(bonus.get());
+    world().bonus_list.for_each([](Bonus& bonus) {
+        draw_bonus(bonus);
+        if (bonus.life_timer.expired()) {
+            bonus.alpha -= 0.01f;
+            if (faded_out(bonus.alpha)) {
+                world().bonus_list.remove(&bonus);
                 return;  // gone: no longer there to be collected
             }
         }
@@ -124,20 +124,20 @@ void create_burst(int x, int y) {
 }
 
 void update_bursts() {
-    world().burst_list.for_each([](const std::shared_ptr<MissileBurst>& burst) {
+    world().burst_list.for_each([](MissileBurst& burst) {
         kit::set_blend(kit::blend_alpha);
         kit::set_color(255, 255, 255);
-        kit::set_alpha(burst->alpha);
+        kit::set_alpha(burst.alpha);
         kit::set_rotation(0);
-        kit::draw_image(burst->image, burst->x, burst->y, 0);
+        kit::draw_image(burst.image, burst.x, burst.y, 0);
         restore_draw_state();
-        if (burst->ring_timer.expired()) {
-            fire_ring(*burst);
-            burst->ring_timer = Timer(burst->ring_ms);
+        if (burst.ring_timer.expired()) {
+            fire_ring(burst);
+            burst.ring_timer = Timer(burst.ring_ms);
         }
-        if (burst->fade_timer.expired()) {
-            burst->alpha -= 0.05f;
-            if (faded_out(burst->alpha)) world().burst_list.remove(burst.get());
+        if (burst.fade_timer.expired()) {
+            burst.alpha -= 0.05f;
+            if (faded_out(burst.alpha)) world().burst_list.remove(&burst);
         }
     });
 }

@@ -19,16 +19,16 @@ void create_explosion(int x, int y, int cells, float scale) {
 }
 
 void update_explosions() {
-    world().explosion_list.for_each([](const std::shared_ptr<Explosion>& e) {
+    world().explosion_list.for_each([](Explosion& e) {
         kit::set_alpha(1);
         kit::set_blend(kit::blend_additive);
-        kit::set_scale(e->scale, e->scale);
-        kit::set_rotation(e->rotation);
-        kit::draw_image(e->image, e->x, e->y, e->frame);
-        if (e->anim_timer.expired()) {
-            e->frame += 1;
-            if (e->frame >= e->frame_count) world().explosion_list.remove(e.get());
-            e->anim_timer = Timer(e->anim_ms);
+        kit::set_scale(e.scale, e.scale);
+        kit::set_rotation(e.rotation);
+        kit::draw_image(e.image, e.x, e.y, e.frame);
+        if (e.anim_timer.expired()) {
+            e.frame += 1;
+            if (e.frame >= e.frame_count) world().explosion_list.remove(&e);
+            e.anim_timer = Timer(e.anim_ms);
         }
         restore_draw_state();
     });

@@ -1,4 +1,4 @@
-// Degrees, truncation and the collision distance shared by every gameplay object.
+// Degrees, truncation and the collision test shared by every gameplay object.
 #pragma once
 
 #include <cmath>
@@ -12,16 +12,14 @@ inline double cos_deg(double degrees) { return std::cos(degrees * std::numbers::
 // Every float-to-integer conversion of gameplay truncates toward zero.
 inline int trunc_int(double value) { return static_cast<int>(value); }
 
-// Between whole-pixel points; a collision is a distance strictly below the test's radius.
-inline float distance(int x1, int y1, int x2, int y2) {
-    const double dx = x2 - x1;
-    const double dy = y2 - y1;
-    return static_cast<float>(std::sqrt(dx * dx + dy * dy));
-}
-
+// A collision: the distance between the objects' centres, truncated to whole pixels, is strictly
+// below the radius. The squares are compared (exact in double for screen-sized values, the same
+// verdict as the square root): the collision scans call this tens of thousands of times a frame.
 template <typename A, typename B>
 bool within(const A& a, const B& b, float radius) {
-    return distance(trunc_int(a.x), trunc_int(a.y), trunc_int(b.x), trunc_int(b.y)) < radius;
+    const double dx = trunc_int(b.x) - trunc_int(a.x);
+    const double dy = trunc_int(b.y) - trunc_int(a.y);
+    return dx * dx + dy * dy < static_cast<double>(radius) * radius;
 }
 
 }  // namespace quorvane

@@ -35,21 +35,21 @@ void create_overlay(ObjectList<Overlay>& list, const std::string& name, const st
 }
 
 void show_named(ObjectList<Overlay>& list, std::string_view name) {
-    list.for_each([&](const std::shared_ptr<Overlay>& o) {
-        if (same_name(o->name, name)) o->alpha = o->start_alpha;
+    list.for_each([&](Overlay& o) {
+        if (same_name(o.name, name)) o.alpha = o.start_alpha;
     });
 }
 
 void draw_overlays(ObjectList<Overlay>& list, float fade_step) {
-    list.for_each([&](const std::shared_ptr<Overlay>& o) {
-        if (o->alpha == 0) return;
-        kit::set_blend(o->blend);
+    list.for_each([&](Overlay& o) {
+        if (o.alpha == 0) return;
+        kit::set_blend(o.blend);
         kit::set_color(255, 255, 255);
-        o->alpha = std::max(o->alpha - fade_step, 0.0f);
-        if (faded_out(o->alpha)) o->alpha = 0;
+        o.alpha = std::max(o.alpha - fade_step, 0.0f);
+        if (faded_out(o.alpha)) o.alpha = 0;
         kit::set_rotation(0);
-        kit::set_alpha(o->alpha);
-        kit::draw_image(o->image, o->x, o->y, 0);
+        kit::set_alpha(o.alpha);
+        kit::draw_image(o.image, o.x, o.y, 0);
         restore_draw_state();
     });
 }
@@ -75,14 +75,14 @@ void create_banner(const std::string& name, const std::string& url, int width, i
 void show_banner(std::string_view name, bool exclusive) {
     // Hiding happens only when the name matches a banner.
     bool known = false;
-    world().banner_list.for_each([&](const std::shared_ptr<Overlay>& o) { known = known || same_name(o->name, name); });
+    world().banner_list.for_each([&](Overlay& o) { known = known || same_name(o.name, name); });
     if (!known) return;
     if (exclusive) hide_banners();
     show_named(world().banner_list, name);
 }
 
 void hide_banners() {
-    world().banner_list.for_each([](const std::shared_ptr<Overlay>& o) { o->alpha = 0; });
+    world().banner_list.for_each([](Overlay& o) { o.alpha = 0; });
 }
 
 void draw_banners() { draw_overlays(world().banner_list, banner_fade_step); }

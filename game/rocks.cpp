@@ -62,13 +62,13 @@ void move(Rock& rock) {
 
 void test_ships(Rock& rock) {
     const RockSize& s = size_of(rock);
-    world().ship_list.for_each([&](const std::shared_ptr<Ship>& ship) {
-        if (within(rock, *ship, s.warning_radius)) request_sound("Warning", 0);
+    world().ship_list.for_each([&](Ship& ship) {
+        if (within(rock, ship, s.warning_radius)) request_sound("Warning", 0);
     });
     // Checked per ship: a loss of life makes the new ship untouchable for the rest of the scan.
-    world().ship_list.for_each([&](const std::shared_ptr<Ship>& ship) {
-        if (play().ship_active != 1 || !within(rock, *ship, s.ship_hit_radius)) return;
-        destroy_ship(*ship);
+    world().ship_list.for_each([&](Ship& ship) {
+        if (play().ship_active != 1 || !within(rock, ship, s.ship_hit_radius)) return;
+        destroy_ship(ship);
         lose_life();
     });
 }
@@ -100,9 +100,9 @@ bool hit_by(Rock& rock, const Shot& shot) {
 
 void test_shots(Rock& rock) {
     const float radius = size_of(rock).shot_hit_radius;
-    world().shot_list.for_each([&](const std::shared_ptr<Shot>& shot) {
-        if (!within(rock, *shot, radius)) return true;
-        return hit_by(rock, *shot);
+    world().shot_list.for_each([&](Shot& shot) {
+        if (!within(rock, shot, radius)) return true;
+        return hit_by(rock, shot);
     });
 }
 
@@ -126,11 +126,11 @@ void create_rock(int x, int y, int size) {
 
 void update_rocks() {
     play().rock_count = 0;
-    world().rock_list.for_each([](const std::shared_ptr<Rock>& rock) {
-        draw(*rock);
-        move(*rock);
-        test_ships(*rock);
-        test_shots(*rock);
+    world().rock_list.for_each([](Rock& rock) {
+        draw(rock);
+        move(rock);
+        test_ships(rock);
+        test_shots(rock);
         play().rock_count += 1;
     });
 }

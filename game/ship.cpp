@@ -121,8 +121,8 @@ void draw(Ship& ship) {
 // Ends at the first destruction, so one loss of life never makes two new ships.
 void test_alien_missiles(Ship& ship) {
     if (play().ship_active != 1) return;
-    world().shot_list.for_each([&](const std::shared_ptr<Shot>& shot) {
-        if (shot->side != shot_side::alien || !within(ship, *shot, 30)) return true;
+    world().shot_list.for_each([&](Shot& shot) {
+        if (shot.side != shot_side::alien || !within(ship, shot, 30)) return true;
         destroy_ship(ship);
         lose_life();
         return false;
@@ -158,11 +158,11 @@ void reset_ship_weapon() {
 }
 
 void control_ships() {
-    world().ship_list.for_each([](const std::shared_ptr<Ship>& ship) {
-        read_controls(*ship);
-        move(*ship);
-        draw(*ship);
-        test_alien_missiles(*ship);
+    world().ship_list.for_each([](Ship& ship) {
+        read_controls(ship);
+        move(ship);
+        draw(ship);
+        test_alien_missiles(ship);
     });
 }
 
@@ -204,7 +204,7 @@ void destroy_ship(Ship& ship) {
 }
 
 void clear_ships() {
-    world().ship_list.for_each([](const std::shared_ptr<Ship>& ship) { destroy_ship(*ship); });
+    world().ship_list.for_each([](Ship& ship) { destroy_ship(ship); });
 }
 
 }  // namespace quorvane

@@ -22,9 +22,9 @@ const kit::ImageRef& picture_of_kind(int kind) {
 // A player shot within 10 pixels takes an alien missile out with a small explosion; the player
 // shot flies on and may make further explosions on the same missile.
 void intercept(const Shot& missile) {
-    world().shot_list.for_each([&](const std::shared_ptr<Shot>& other) {
-        if (other->side != shot_side::player || !within(*other, missile, 10)) return;
-        create_explosion(trunc_int(other->x), trunc_int(other->y), 20, 0.5f);
+    world().shot_list.for_each([&](Shot& other) {
+        if (other.side != shot_side::player || !within(other, missile, 10)) return;
+        create_explosion(trunc_int(other.x), trunc_int(other.y), 20, 0.5f);
         remove_shot(missile);
     });
 }
@@ -51,16 +51,16 @@ void create_shot(int x, int y, int angle, int dvx, int dvy, int kind, int side, 
 }
 
 void update_shots() {
-    world().shot_list.for_each([](const std::shared_ptr<Shot>& shot) {
-        kit::set_blend(shot->blend);
+    world().shot_list.for_each([](Shot& shot) {
+        kit::set_blend(shot.blend);
         kit::set_color(255, 255, 255);
-        kit::set_rotation(shot->angle);
-        kit::draw_image(shot->image, shot->x, shot->y, 0);
+        kit::set_rotation(shot.angle);
+        kit::draw_image(shot.image, shot.x, shot.y, 0);
         restore_draw_state();
-        shot->x += shot->vx;
-        shot->y += shot->vy;
-        if (shot->side == shot_side::alien) intercept(*shot);
-        if (off_screen(*shot)) remove_shot(*shot);
+        shot.x += shot.vx;
+        shot.y += shot.vy;
+        if (shot.side == shot_side::alien) intercept(shot);
+        if (off_screen(shot)) remove_shot(shot);
     });
 }
 

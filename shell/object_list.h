@@ -1,7 +1,7 @@
 // The container behind every list of live objects. A pass visits the objects in the order they
 // were appended; an object appended during a pass is reached later in that pass; an object removed
-// during a pass (the one being visited included) is skipped from then on, and stays valid for
-// whoever still holds it. Passes may nest: the game-over screen runs inside a gameplay pass.
+// during a pass (the one being visited included) is skipped from then on, and stays valid until the
+// outermost pass ends. Passes may nest: the game-over screen runs inside a gameplay pass.
 #pragma once
 
 #include <algorithm>
@@ -24,7 +24,9 @@ public:
         auto slot = std::find_if(slots_.begin(), slots_.end(), [&](const Ref& r) { return r.get() == object; });
         if (slot == slots_.end()) return;
         if (passes_ > 0) {
-            slot->reset();  // a running pass still indexes this vector: leave a gap, compacted later
+            // A running pass still indexes this vector and may hold the object: leave a gap and
+            // keep the object alive until the passes are over.
+            retired_.push_back(std::move(*slot));
         } else {
             slots_.erase(slot);
         }
@@ -32,7 +34,9 @@ public:
 
     void clear() {
         if (passes_ > 0) {
-            for (auto& slot : slots_) slot.reset();
+            for (auto& slot : slots_) {
+                if (slot) retired_.push_back(std::move(slot));
+            }
         } else {
             slots_.clear();
         }
@@ -43,12 +47,12 @@ public:
     void for_each(Visitor&& visit) {
         PassGuard guard(*this);
         for (std::size_t i = 0; i < slots_.size(); ++i) {
-            Ref object = slots_[i];  // held here, so removal during the visit cannot free it
+            T* object = slots_[i].get();  // appending may move the slots, never the object
             if (!object) continue;
-            if constexpr (std::is_same_v<std::invoke_result_t<Visitor&, const Ref&>, bool>) {
-                if (!visit(object)) return;
+            if constexpr (std::is_same_v<std::invoke_result_t<Visitor&, T&>, bool>) {
+                if (!visit(*object)) return;
             } else {
-                visit(object);
+                visit(*object);
             }
         }
     }
@@ -73,12 +77,15 @@ private:
     struct PassGuard {
         explicit PassGuard(ObjectList& l) : list(l) { ++list.passes_; }
         ~PassGuard() {
-            if (--list.passes_ == 0) std::erase(list.slots_, nullptr);
+            if (--list.passes_ > 0) return;
+            std::erase(list.slots_, nullptr);
+            list.retired_.clear();
         }
         ObjectList& list;
     };
 
     std::vector<Ref> slots_;
+    std::vector<Ref> retired_;  // removed during a pass
     int passes_ = 0;
 };
 

@@ -37,7 +37,7 @@ void GameTest::empty_field(int seed) {
     reset_play_state();
     World& w = world();
     for (auto* list : {&w.flash_list, &w.banner_list}) {
-        list->for_each([](const std::shared_ptr<Overlay>& o) { o->alpha = 0; });
+        list->for_each([](Overlay& o) { o.alpha = 0; });
     }
     w.ship_list.clear();
     w.shot_list.clear();

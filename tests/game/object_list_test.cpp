@@ -20,7 +20,7 @@ std::shared_ptr<Item> add(List& list, int id) {
 
 std::vector<int> ids(List& list) {
     std::vector<int> seen;
-    list.for_each([&](const std::shared_ptr<Item>& i) { seen.push_back(i->id); });
+    list.for_each([&](Item& i) { seen.push_back(i.id); });
     return seen;
 }
 
@@ -29,9 +29,9 @@ TEST(ObjectList, PassVisitsInAppendOrderAndReachesWhatIsAppendedDuringIt) {
     add(list, 1);
     add(list, 2);
     std::vector<int> seen;
-    list.for_each([&](const std::shared_ptr<Item>& i) {
-        seen.push_back(i->id);
-        if (i->id < 4) add(list, i->id + 2);  // fragments made during the pass
+    list.for_each([&](Item& i) {
+        seen.push_back(i.id);
+        if (i.id < 4) add(list, i.id + 2);  // fragments made during the pass
     });
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 5}));
     EXPECT_EQ(list.size(), 5u);
@@ -45,14 +45,14 @@ TEST(ObjectList, RemovalDuringAPassSkipsTheRemovedAndKeepsThemValid) {
     std::weak_ptr<Item> watched = a;
     a.reset();  // the list holds the only reference now
     std::vector<int> seen;
-    list.for_each([&](const std::shared_ptr<Item>& i) {
-        seen.push_back(i->id);
-        if (i->id == 1) {
-            list.remove(i.get());  // the visited object itself
+    list.for_each([&](Item& i) {
+        seen.push_back(i.id);
+        if (i.id == 1) {
+            list.remove(&i);  // the visited object itself
             list.remove(c.get());  // one the pass has not reached
             list.remove(c.get());  // twice: nothing more happens
             EXPECT_FALSE(watched.expired());
-            EXPECT_EQ(i->id, 1);  // still readable by the rest of the visit
+            EXPECT_EQ(i.id, 1);  // still readable by the rest of the visit
         }
     });
     EXPECT_EQ(seen, (std::vector<int>{1, 2}));
@@ -71,28 +71,31 @@ TEST(ObjectList, RemovingAnAbsentObjectDoesNothing) {
 TEST(ObjectList, NestedPassesSeeEachOthersChanges) {
     List list;
     for (int id = 1; id <= 4; ++id) add(list, id);
+    std::weak_ptr<Item> third = list.snapshot()[2];
     std::vector<int> outer;
-    list.for_each([&](const std::shared_ptr<Item>& i) {
-        outer.push_back(i->id);
-        if (i->id == 1) {
+    list.for_each([&](Item& i) {
+        outer.push_back(i.id);
+        if (i.id == 1) {
             // An inner pass (as the game-over screen inside a gameplay pass) removes and appends.
-            list.for_each([&](const std::shared_ptr<Item>& j) {
-                if (j->id == 3) list.remove(j.get());
+            list.for_each([&](Item& j) {
+                if (j.id == 3) list.remove(&j);
             });
             add(list, 5);
             EXPECT_EQ(ids(list), (std::vector<int>{1, 2, 4, 5}));
+            EXPECT_FALSE(third.expired());  // kept until the outer pass is over too
         }
     });
     EXPECT_EQ(outer, (std::vector<int>{1, 2, 4, 5}));
+    EXPECT_TRUE(third.expired());
 }
 
 TEST(ObjectList, VisitorReturningFalseEndsThePass) {
     List list;
     for (int id = 1; id <= 3; ++id) add(list, id);
     std::vector<int> seen;
-    list.for_each([&](const std::shared_ptr<Item>& i) {
-        seen.push_back(i->id);
-        return i->id != 2;
+    list.for_each([&](Item& i) {
+        seen.push_back(i.id);
+        return i.id != 2;
     });
     EXPECT_EQ(seen, (std::vector<int>{1, 2}));
 }
@@ -101,8 +104,8 @@ TEST(ObjectList, ClearDuringAPassEndsItAndLeavesTheListEmpty) {
     List list;
     for (int id = 1; id <= 3; ++id) add(list, id);
     std::vector<int> seen;
-    list.for_each([&](const std::shared_ptr<Item>& i) {
-        seen.push_back(i->id);
+    list.for_each([&](Item& i) {
+        seen.push_back(i.id);
         list.clear();
     });
     EXPECT_EQ(seen, (std::vector<int>{1}));
