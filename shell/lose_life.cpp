@@ -15,8 +15,7 @@
 namespace quorvane {
 namespace {
 
-// Not paced by the frame ticker; shows neither the field nor the HUD. The name entry for a
-// qualifying score joins this screen with the high-score table.
+// Not paced by the frame ticker; shows neither the field nor the HUD.
 void run_game_over_screen() {
     const int h = kit::screen_height();
     for (;;) {
@@ -34,6 +33,8 @@ void game_over() {
     stop_all_sounds();
     request_sound("YouAreDead", 0);
     flush_score();
+    // A score that enters the high-score table gets the name entry on this screen, and is
+    // inserted after it, once the front end keeps the table.
     run_game_over_screen();
     shell().game_state = screen::new_game;
 }

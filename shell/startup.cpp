@@ -79,6 +79,7 @@ void open_game() {
 void run_startup() {
     open_game();
     init_shell();
+    // The score file is read here once the front end keeps the score table.
     play_intro();
 }
 
