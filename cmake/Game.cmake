@@ -7,7 +7,6 @@ add_library(quorvane_game STATIC
   shell/loading_screen.cpp
   shell/lose_life.cpp
   shell/main_loop.cpp
-  shell/menu_frame.cpp
   shell/process_exit.cpp
   shell/sound_bank.cpp
   shell/startup.cpp

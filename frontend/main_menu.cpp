@@ -3,12 +3,13 @@
 #include "frontend/name_entry.h"
 #include "frontend/score_window.h"
 #include "game/backgrounds.h"
+#include "game/play_state.h"
 #include "game/world.h"
 #include "kit/graphics.h"
 #include "kit/input.h"
 #include "orbel/message_box.h"
+#include "orbel/toolkit.h"
 #include "shell/hud.h"
-#include "shell/menu_frame.h"
 #include "shell/shell_state.h"
 #include "shell/sound_bank.h"
 
@@ -34,6 +35,29 @@ void build_main_menu() {
                                     0, kit::blend_alpha);
     build_score_window();
     build_name_window();
+    // The windows just built are hidden; the menu on the desktop is what the player sees, so it
+    // takes the first click rather than spending it on activation.
+    orbel::toolkit().desktop->activate();
+}
+
+void start_new_game() {
+    request_sound("NewGame", 1);
+    reset_play_state();
+    setup_level(1);
+    shell().game_state = screen::playing;
+}
+
+void show_window(orbel::Window& window) {
+    window.hidden = 0;
+    window.activate();
+    // The click that opened it asked for its own window's activation; this one wins instead.
+    orbel::toolkit().activate_request = window.handle;
+}
+
+void hide_window(orbel::Window& window) {
+    window.hidden = 1;
+    orbel::toolkit().desktop->activate();
+    orbel::toolkit().activate_request = orbel::toolkit().desktop->handle;
 }
 
 void hide_main_menu(int flag) {
@@ -55,7 +79,7 @@ void menu_frame() {
     if (m.new_game->clicked()) start_new_game();
     if (m.high_scores->clicked()) {
         request_sound("HighScores", 1);
-        scores.window->hidden = 0;
+        show_window(*scores.window);
     }
     if (m.options->clicked()) request_sound("Options", 1);
     if (m.credits->clicked()) {
@@ -66,7 +90,7 @@ void menu_frame() {
         request_sound("ExitGame", 1);
         quit_game();
     }
-    if (scores.ok->clicked()) scores.window->hidden = 1;
+    if (scores.ok->clicked()) hide_window(*scores.window);
     if (scores.get_online->clicked()) show_online_scores();
     if (scores.send_best->clicked()) {
         send_best_score();

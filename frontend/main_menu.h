@@ -7,6 +7,7 @@
 
 #include "orbel/button.h"
 #include "orbel/picture.h"
+#include "orbel/window.h"
 
 namespace quorvane {
 
@@ -24,6 +25,13 @@ extern const char* const credits_text;
 void build_main_menu();
 // One frame of the menu screen.
 void menu_frame();
+// The menu's "New Game": a fresh play state on level 1, keeping the ship in play.
+void start_new_game();
+// Shows a window the player is to use at once: on top and active, so its buttons take the
+// first click.
+void show_window(orbel::Window& window);
+// Hides a window and gives the activation back to the menu on the desktop.
+void hide_window(orbel::Window& window);
 // Hides (1) or shows (0) the five buttons and the logo.
 void hide_main_menu(int flag);
 

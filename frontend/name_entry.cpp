@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frontend/main_menu.h"
 #include "kit/graphics.h"
 #include "kit/input.h"
 #include "kit/utf8.h"
@@ -82,7 +83,7 @@ void edit_player_name() {
         name.clear();
         kit::flush_keys();
     }
-    if (pressed(*w.ok, kit::vk::enter)) w.window->hidden = 1;
+    if (pressed(*w.ok, kit::vk::enter)) hide_window(*w.window);
     // The length is tested once: keys hit in the same frame are all appended.
     if (length_of(name) < max_name_length) {
         for (NameKey& key : w.keys) {

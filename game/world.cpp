@@ -1,5 +1,9 @@
 #include "game/world.h"
 
+#include "frontend/main_menu.h"
+#include "frontend/name_entry.h"
+#include "frontend/score_table.h"
+#include "frontend/score_window.h"
 #include "game/geometry.h"
 #include "game/play_state.h"
 #include "kit/graphics.h"
@@ -51,7 +55,8 @@ void update_game() {
     if (kit::key_hit(kit::vk::escape) == 1) {
         shell().game_state = screen::menu;
         shell().resume_allowed = 1;
-        // The high-score and name-entry windows are hidden here once the front end has them.
+        hide_window(*score_window().window);
+        hide_window(*name_window().window);
         return;
     }
     draw_level_backgrounds();
@@ -104,7 +109,8 @@ void quit_game() {
     clear_banners();
     clear_flashes();
     clear_sound_bank();
-    // The score table is saved here once the front end keeps one.
+    save_score_table();
+    clear_score_table();
     end_process(0);
 }
 

@@ -1,11 +1,15 @@
 #include <algorithm>
 
+#include "frontend/main_menu.h"
+#include "frontend/name_entry.h"
+#include "frontend/score_table.h"
 #include "game/backgrounds.h"
 #include "game/play_state.h"
 #include "game/ship.h"
 #include "game/world.h"
 #include "kit/graphics.h"
 #include "kit/input.h"
+#include "orbel/gadget.h"
 #include "shell/hud.h"
 #include "shell/keys.h"
 #include "shell/main_loop.h"
@@ -15,8 +19,9 @@
 namespace quorvane {
 namespace {
 
-// Not paced by the frame ticker; shows neither the field nor the HUD.
-void run_game_over_screen() {
+// Not paced by the frame ticker; shows neither the field nor the HUD. A qualifying score gets the
+// name entry over it; the screen ends only with Esc.
+void run_game_over_screen(bool qualifies) {
     const int h = kit::screen_height();
     for (;;) {
         if (kit::close_requested()) quit_game();
@@ -25,6 +30,10 @@ void run_game_over_screen() {
         draw_level_backgrounds();
         draw_shade_bands(0.5f, 40);
         kit::draw_text("GAME OVER ... PRESS ESC TO CONTINUE", 50, static_cast<float>(h / 2));
+        if (qualifies) {
+            orbel::gui_frame();
+            edit_player_name();
+        }
         kit::flip_frame();
     }
 }
@@ -33,9 +42,17 @@ void game_over() {
     stop_all_sounds();
     request_sound("YouAreDead", 0);
     flush_score();
-    // A score that enters the high-score table gets the name entry on this screen, and is
-    // inserted after it, once the front end keeps the table.
-    run_game_over_screen();
+    const bool qualifies = is_new_high_score();
+    if (qualifies) {
+        hide_main_menu(1);
+        show_window(*name_window().window);
+        kit::flush_keys();
+    }
+    run_game_over_screen(qualifies);
+    if (qualifies) {
+        insert_high_score();
+        hide_main_menu(0);
+    }
     shell().game_state = screen::new_game;
 }
 

@@ -1,11 +1,11 @@
 #include "shell/main_loop.h"
 
+#include "frontend/main_menu.h"
 #include "game/play_state.h"
 #include "game/ship.h"
 #include "game/world.h"
 #include "kit/graphics.h"
 #include "kit/input.h"
-#include "shell/menu_frame.h"
 #include "shell/shell_state.h"
 
 namespace quorvane {

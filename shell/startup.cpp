@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <string_view>
 
+#include "frontend/main_menu.h"
+#include "frontend/score_table.h"
+#include "game/backgrounds.h"
 #include "game/pictures.h"
 #include "game/play_state.h"
 #include "game/ship.h"
@@ -10,6 +13,7 @@
 #include "kit/assets.h"
 #include "kit/graphics.h"
 #include "kit/time.h"
+#include "orbel/toolkit.h"
 #include "shell/hud.h"
 #include "shell/intro.h"
 #include "shell/shell_state.h"
@@ -59,8 +63,15 @@ void init_shell() {
     load_sound_bank();
     new_ship();
     load_hud();
-    // The toolkit start, the main menu with its windows and the score table join here when the
-    // front end is built; until then the menu screen is the backdrop of menu_frame.
+    // The toolkit's own loops (the message box) draw the menu's backdrop, keep the frame pace
+    // and quit like the main loop does when the system asks the program to close.
+    orbel::gui_start(1, 1,
+                     {[] {
+                          draw_level_backgrounds();
+                          draw_shade_bands(0.5f, 40);
+                      },
+                      [] { wait_ticker(shell().frame_ticker); }, [] { quit_game(); }});
+    build_main_menu();
     shell().game_state = screen::menu;
 }
 
@@ -79,7 +90,7 @@ void open_game() {
 void run_startup() {
     open_game();
     init_shell();
-    // The score file is read here once the front end keeps the score table.
+    load_score_table();
     play_intro();
 }
 

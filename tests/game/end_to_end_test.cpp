@@ -1,6 +1,6 @@
 // The real quorvane program under the test display: through the loading bar and the intro to the
-// menu, Enter, then thrust and fire; screenshots show play and the ship moving. A close request
-// from the system ends it with exit code 0.
+// menu, a click on "New Game", then thrust and fire; screenshots show play and the ship moving. A
+// close request from the system ends it with exit code 0 and the score file written.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -33,12 +33,16 @@ struct Screenshot {
     int width = 0, height = 0;
     std::vector<unsigned char> rgb;
 
-    int brightness(int game_x, int game_y) const {
+    // The display position of a game pixel.
+    std::pair<int, int> on_display(int game_x, int game_y) const {
         const double scale = std::min(width / 800.0, height / 600.0);
         const int ox = (width - static_cast<int>(800 * scale)) / 2;
         const int oy = (height - static_cast<int>(600 * scale)) / 2;
-        const int x = std::clamp(ox + static_cast<int>(game_x * scale), 0, width - 1);
-        const int y = std::clamp(oy + static_cast<int>(game_y * scale), 0, height - 1);
+        return {std::clamp(ox + static_cast<int>(game_x * scale), 0, width - 1),
+                std::clamp(oy + static_cast<int>(game_y * scale), 0, height - 1)};
+    }
+    int brightness(int game_x, int game_y) const {
+        const auto [x, y] = on_display(game_x, game_y);
         const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
         return (p[0] + p[1] + p[2]) / 3;
     }
@@ -117,24 +121,33 @@ TEST(EndToEnd, LoadsPlaysTheIntroThenPlaysAndQuitsOnACloseRequest) {
     fs::create_directories(dir);
     ASSERT_EQ(chdir(dir.c_str()), 0);  // the game runs in the directory it is started from
 
+    setenv("QUORVANE_SCORE_SERVER", "127.0.0.1:1", 1);  // no score server answers
     pid_t pid = 0;
     char* argv[] = {const_cast<char*>(QUORVANE_EXECUTABLE), nullptr};
     ASSERT_EQ(posix_spawn(&pid, QUORVANE_EXECUTABLE, nullptr, nullptr, argv, environ), 0);
     ChildGuard guard{pid};
 
     // Loading bar and intro (the bottom rows show the bar; then the intro picture fades in and
-    // out). The menu is there once its stars fill the corner the intro leaves black and the line
-    // inviting the player is written across the middle.
+    // out). The menu is there once its stars fill the corner the intro leaves black and the logo
+    // and the buttons are drawn.
     Screenshot menu;
     const bool menu_shown = wait_for(90s, [&] {
         menu = take_screenshot(dir, "menu");
         return !menu.rgb.empty() && menu.bright_pixels(0, 45, 45, 190, 60) > 0 &&
-               menu.bright_pixels(150, 300, 650, 320, 200) > 100;
+               menu.bright_pixels(80, 60, 720, 290, 200) > 500 && menu.bright_pixels(320, 321, 480, 461, 150) > 100;
     });
     ASSERT_TRUE(menu_shown) << "no menu within 90 s";
     EXPECT_EQ(menu.bright_pixels(600, 7, 760, 37, 120), 0);  // no lives icons: not play yet
 
-    xdotool("key Return");
+    // "New Game": the pointer rests on it, and the button is held long enough for the game to see
+    // the press and the release in frames of their own (software drawing makes frames slow).
+    // Gadgets on the desktop sit below its client origin (y 21): the button spans y 321 to 344.
+    const auto [button_x, button_y] = menu.on_display(400, 332);
+    xdotool("mousemove " + std::to_string(button_x) + " " + std::to_string(button_y));
+    std::this_thread::sleep_for(500ms);
+    xdotool("mousedown 1");
+    std::this_thread::sleep_for(500ms);
+    xdotool("mouseup 1");
     Screenshot play;
     // The HUD's lives icons at the top right show that play is drawn.
     ASSERT_TRUE(wait_for(20s, [&] {
@@ -182,6 +195,7 @@ TEST(EndToEnd, LoadsPlaysTheIntroThenPlaysAndQuitsOnACloseRequest) {
     guard.pid = 0;
     EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(fs::exists(dir / "Quorvane.sco"));
     if (HasFailure()) {
         std::printf("screenshots kept in %s\n", dir.c_str());
     } else {

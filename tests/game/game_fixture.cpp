@@ -1,5 +1,12 @@
 #include "game_fixture.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "frontend/score_table.h"
+#include "orbel/toolkit.h"
 #include "shell/names.h"
 #include "shell/process_exit.h"
 
@@ -8,6 +15,8 @@ namespace quorvane::testing {
 namespace hl = kit::headless;
 
 void reset_game_state() {
+    orbel::gui_stop();
+    clear_score_table();
     play() = PlayState{};
     world() = World{};
     shell() = ShellState{};
@@ -18,6 +27,12 @@ void reset_game_state() {
 }
 
 void start_game_from_scratch() {
+    // The score file goes to a folder of its own, and no score server answers.
+    static const auto folder = std::filesystem::temp_directory_path() / ("quorvane_game_test_" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::filesystem::current_path(folder);
+    setenv("QUORVANE_SCORE_SERVER", "127.0.0.1:1", 1);
     hl::init_headless_platform();
     reset_game_state();
     run_startup();

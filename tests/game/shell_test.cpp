@@ -169,33 +169,6 @@ TEST_F(ShellTest, FpsReadingCountsTheFramesOfTheLastSecond) {
     EXPECT_NEAR(readings[159], 75, 1);
 }
 
-TEST_F(ShellTest, MenuShowsTheBackdropAndEnterStartsANewGameKeepingTheShip) {
-    shell().game_state = screen::menu;
-    auto kept = play().ship;
-    ship().weapon_class = 3;
-    play().score = 99;
-    frames(1);
-    int backgrounds = 0;
-    for (const auto& call : hl::last_frame_calls()) backgrounds += call.op == hl::DrawOp::image;
-    EXPECT_EQ(backgrounds, 3);
-    ASSERT_EQ(texts().size(), 1u);
-    EXPECT_EQ(texts()[0].text, "PRESS ENTER TO START A NEW GAME");
-
-    hl::tap_key(kit::vk::escape);  // nothing to resume yet
-    frames(1);
-    EXPECT_EQ(shell().game_state, screen::menu);
-
-    hl::tap_key(kit::vk::enter);
-    frames(1);
-    EXPECT_EQ(shell().game_state, screen::playing);
-    EXPECT_EQ(starts_of("NewGame"), 1);
-    EXPECT_EQ(play().score, 0);
-    EXPECT_EQ(play().level, 1);
-    EXPECT_EQ(world().rock_list.size(), 1u);
-    EXPECT_EQ(play().ship, kept);
-    EXPECT_EQ(ship().weapon_class, 3);
-}
-
 TEST_F(ShellTest, EscLeavesPlayUndrawnAndEscInTheMenuResumes) {
     parked_rock(100, 100, 3);
     frames(1);
