@@ -1,6 +1,7 @@
 // The start-up: assets, the loading bar, the intro, and the state the main loop starts from.
 #include <string>
 
+#include "frontend/main_menu.h"
 #include "game_fixture.h"
 #include "kit/stream.h"
 #include "shell/fader.h"
@@ -67,7 +68,7 @@ TEST(Startup, AssetsAreRegisteredUnderTheirExactNames) {
 std::vector<double> play_a_scripted_minute() {
     start_game_from_scratch();
     kit::seed_rnd(2024);
-    hl::tap_key(kit::vk::enter);
+    start_new_game();  // what the menu's "New Game" does
     for (int frame = 0; frame < 4500; ++frame) {
         if (frame % 150 == 0) hl::press_key(kit::vk::space);
         if (frame % 150 == 40) hl::release_key(kit::vk::space);
