@@ -1,6 +1,7 @@
-// The real quorvane program under the test display: through the loading bar and the intro to the
-// menu, a click on "New Game", then thrust and fire; screenshots show play and the ship moving. A
-// close request from the system ends it with exit code 0 and the score file written.
+// The real quorvane program under the test display, driven like a player with the mouse and the
+// keys: through the loading bar and the intro to the menu; the high-score window and the credits
+// box opened and closed; a new game with thrust and fire (screenshots show play and the ship
+// moving); Esc to the menu and back; "Exit", with exit code 0 and the score file written.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -19,6 +20,12 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "frontend/main_menu.h"
+#include "kit/headless.h"
+#include "kit/kit.h"
+#include "orbel/text_helpers.h"
+#include "orbel/toolkit.h"
 
 extern char** environ;
 
@@ -45,6 +52,26 @@ struct Screenshot {
         const auto [x, y] = on_display(game_x, game_y);
         const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
         return (p[0] + p[1] + p[2]) / 3;
+    }
+    // Pixels of a game-coordinate box whose brightness differs clearly from another screenshot's.
+    int changed_pixels(const Screenshot& other, int x0, int y0, int x1, int y1) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) n += std::abs(brightness(x, y) - other.brightness(x, y)) > 60;
+        }
+        return n;
+    }
+    // Pixels of a game-coordinate box that are clearly yellow.
+    int yellow_pixels(int x0, int y0, int x1, int y1) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const auto [dx, dy] = on_display(x, y);
+                const unsigned char* p = &rgb[(static_cast<std::size_t>(dy) * width + dx) * 3];
+                n += p[0] > 180 && p[1] > 180 && p[2] < 90;
+            }
+        }
+        return n;
     }
     // Pixels of a game-coordinate box at least this bright.
     int bright_pixels(int x0, int y0, int x1, int y1, int at_least) const {
@@ -115,8 +142,21 @@ struct ChildGuard {
     }
 };
 
-TEST(EndToEnd, LoadsPlaysTheIntroThenPlaysAndQuitsOnACloseRequest) {
+// Where the credits box puts its "Ok": the box is centred on the screen and sized by its text,
+// measured here with the toolkit's own fonts.
+int credits_ok_y() {
+    kit::headless::init_headless_platform();
+    kit::register_embedded_assets();
+    kit::open_graphics(800, 600, 32, 75);
+    orbel::gui_start(1, 0);
+    const int h = orbel::text_block_height(quorvane::credits_text) + 100;
+    orbel::gui_stop();
+    return 300 - h / 2 + 21 + (h - 55) + 11;  // box top, title bar, button row, half a button
+}
+
+TEST(EndToEnd, MenuWindowsPlayPauseAndExit) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the test run provides Xvfb)";
+    const int credits_ok = credits_ok_y();
     const fs::path dir = fs::temp_directory_path() / ("quorvane_e2e_" + std::to_string(getpid()));
     fs::create_directories(dir);
     ASSERT_EQ(chdir(dir.c_str()), 0);  // the game runs in the directory it is started from
@@ -131,23 +171,50 @@ TEST(EndToEnd, LoadsPlaysTheIntroThenPlaysAndQuitsOnACloseRequest) {
     // out). The menu is there once its stars fill the corner the intro leaves black and the logo
     // and the buttons are drawn.
     Screenshot menu;
-    const bool menu_shown = wait_for(90s, [&] {
+    const auto menu_is_shown = [&](const Screenshot& shot) {
+        return !shot.rgb.empty() && shot.bright_pixels(0, 45, 45, 190, 60) > 0 &&
+               shot.bright_pixels(80, 60, 720, 290, 200) > 500 && shot.bright_pixels(320, 321, 480, 461, 150) > 100 &&
+               shot.bright_pixels(600, 7, 760, 37, 120) == 0;  // no lives icons: not play
+    };
+    ASSERT_TRUE(wait_for(90s, [&] {
         menu = take_screenshot(dir, "menu");
-        return !menu.rgb.empty() && menu.bright_pixels(0, 45, 45, 190, 60) > 0 &&
-               menu.bright_pixels(80, 60, 720, 290, 200) > 500 && menu.bright_pixels(320, 321, 480, 461, 150) > 100;
-    });
-    ASSERT_TRUE(menu_shown) << "no menu within 90 s";
-    EXPECT_EQ(menu.bright_pixels(600, 7, 760, 37, 120), 0);  // no lives icons: not play yet
+        return menu_is_shown(menu);
+    })) << "no menu within 90 s";
 
-    // "New Game": the pointer rests on it, and the button is held long enough for the game to see
-    // the press and the release in frames of their own (software drawing makes frames slow).
-    // Gadgets on the desktop sit below its client origin (y 21): the button spans y 321 to 344.
-    const auto [button_x, button_y] = menu.on_display(400, 332);
-    xdotool("mousemove " + std::to_string(button_x) + " " + std::to_string(button_y));
-    std::this_thread::sleep_for(500ms);
-    xdotool("mousedown 1");
-    std::this_thread::sleep_for(500ms);
-    xdotool("mouseup 1");
+    // Clicks rest on the spot and hold the button long enough for the game to see the press and
+    // the release in frames of their own (software drawing makes frames slow). Gadgets on the
+    // desktop sit below its client origin, y 21: "New Game" spans y 321 to 344.
+    const auto click = [&](int game_x, int game_y) {
+        const auto [x, y] = menu.on_display(game_x, game_y);
+        xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y));
+        std::this_thread::sleep_for(500ms);
+        xdotool("mousedown 1");
+        std::this_thread::sleep_for(500ms);
+        xdotool("mouseup 1");
+    };
+    const auto shows = [&](const char* name, const std::function<bool(const Screenshot&)>& seen) {
+        return wait_for(20s, [&] { return seen(take_screenshot(dir, name)); });
+    };
+    // The high-score window's yellow headers.
+    const auto headers = [](const Screenshot& shot) { return shot.yellow_pixels(160, 95, 640, 115); };
+    // The credits box covers the middle of the menu (the turning backgrounds alone change a few
+    // hundred of these pixels between two screenshots, the box thousands).
+    const auto box_over_menu = [&](const Screenshot& shot) { return shot.changed_pixels(menu, 250, 250, 550, 340) > 2500; };
+    const auto box_gone = [&](const Screenshot& shot) {
+        return menu_is_shown(shot) && shot.changed_pixels(menu, 250, 250, 550, 340) < 800;
+    };
+
+    click(400, 362);  // "High Scores"
+    ASSERT_TRUE(shows("scores", [&](const Screenshot& s) { return headers(s) > 50; })) << "no high-score window";
+    click(202, 507);  // its "Ok"
+    ASSERT_TRUE(shows("scores_closed", [&](const Screenshot& s) { return headers(s) == 0; }));
+
+    click(400, 422);  // "Credits"
+    ASSERT_TRUE(shows("credits", box_over_menu)) << "no credits box";
+    click(400, credits_ok);
+    ASSERT_TRUE(shows("credits_closed", box_gone)) << "the credits box did not close";
+
+    click(400, 332);  // "New Game"
     Screenshot play;
     // The HUD's lives icons at the top right show that play is drawn.
     ASSERT_TRUE(wait_for(20s, [&] {
@@ -187,15 +254,30 @@ TEST(EndToEnd, LoadsPlaysTheIntroThenPlaysAndQuitsOnACloseRequest) {
     std::nth_element(column.begin(), column.begin() + column.size() / 2, column.end());
     const double typical = column[column.size() / 2];
     EXPECT_LT(best, typical * 0.5) << "best match " << best << " at dy " << best_dy << ", typical " << typical;
-    EXPECT_GT(after.bright_pixels(600, 7, 760, 37, 120), 50);  // still in play
 
-    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    // Esc to the menu, Esc to resume, Esc to the menu again.
+    const auto in_play = [](const Screenshot& s) { return s.bright_pixels(600, 7, 760, 37, 120) > 50; };
+    xdotool("key Escape");
+    ASSERT_TRUE(shows("paused", menu_is_shown)) << "Esc did not bring the menu";
+    xdotool("key Escape");
+    ASSERT_TRUE(shows("resumed", in_play)) << "Esc did not resume play";
+    xdotool("key Escape");
+    ASSERT_TRUE(shows("paused_again", menu_is_shown));
+
+    click(400, 452);  // "Exit"
     int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(wait_for(20s, [&] { return waitpid(pid, &status, WNOHANG) == pid; })) << "Exit did not end the game";
     guard.pid = 0;
     EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_TRUE(fs::exists(dir / "Quorvane.sco"));
+
+    // The score file: five placeholder records (score 0, fifteen dashes XOR 15, CR LF, level 0).
+    std::string placeholder(4, '\0');
+    placeholder += std::string(15, '"') + "\r\n" + std::string(4, '\0');
+    std::string expected;
+    for (int i = 0; i < 5; ++i) expected += placeholder;
+    std::ifstream file(dir / "Quorvane.sco", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), expected);
     if (HasFailure()) {
         std::printf("screenshots kept in %s\n", dir.c_str());
     } else {
