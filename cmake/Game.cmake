@@ -3,7 +3,6 @@ add_library(quorvane_game STATIC
   shell/fader.cpp
   shell/hud.cpp
   shell/intro.cpp
-  shell/keys.cpp
   shell/loading_screen.cpp
   shell/lose_life.cpp
   shell/main_loop.cpp

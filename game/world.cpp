@@ -10,7 +10,6 @@
 #include "kit/input.h"
 #include "kit/time.h"
 #include "shell/hud.h"
-#include "shell/keys.h"
 #include "shell/process_exit.h"
 #include "shell/shell_state.h"
 #include "shell/sound_bank.h"
@@ -79,7 +78,7 @@ void update_game() {
 
 void setup_level(int n) {
     PlayState& p = play();
-    flush_pending_keys();
+    kit::flush_keys();
     p.ship->respawn_effect = 1;
     p.ship_active = 0;
     center_ship();
@@ -94,7 +93,7 @@ void setup_level(int n) {
     p.back_layer2 = set.layer2;
     p.back_layer3 = set.layer3;
     place_big_rocks(n);
-    flush_pending_keys();
+    kit::flush_keys();
     if (n > 1) show_banner("Nextlevel", true);
 }
 

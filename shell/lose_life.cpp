@@ -11,7 +11,6 @@
 #include "kit/input.h"
 #include "orbel/gadget.h"
 #include "shell/hud.h"
-#include "shell/keys.h"
 #include "shell/main_loop.h"
 #include "shell/shell_state.h"
 #include "shell/sound_bank.h"
@@ -60,7 +59,7 @@ void game_over() {
 
 void lose_life() {
     PlayState& p = play();
-    flush_pending_keys();
+    kit::flush_keys();
     p.ship_active = 0;
     p.lives = std::clamp(p.lives - 1, 0, p.max_lives);
     if (p.lives > 0) {
@@ -71,7 +70,7 @@ void lose_life() {
     } else {
         game_over();
     }
-    flush_pending_keys();
+    kit::flush_keys();
 }
 
 }  // namespace quorvane

@@ -55,10 +55,10 @@ char32_t get_char() {
     return c;
 }
 
+// Pending presses and characters go; a key still held stays held.
 void flush_keys() {
     auto& in = detail::input_state();
     in.key_hits.fill(0);
-    in.key_held.fill(false);
     in.chars.clear();
 }
 
@@ -83,11 +83,7 @@ void move_mouse(int x, int y) {
     detail::backend().warp_pointer(x, y);
 }
 
-void flush_mouse() {
-    auto& in = detail::input_state();
-    in.button_hits.fill(0);
-    in.button_held.fill(false);
-}
+void flush_mouse() { detail::input_state().button_hits.fill(0); }
 
 bool close_requested() { return detail::input_state().close_requested; }
 

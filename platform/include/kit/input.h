@@ -20,7 +20,7 @@ inline constexpr int grave = 192, left_bracket = 219, backslash = 220, right_bra
 int key_hit(int key);    // presses since the last query of that key
 bool key_down(int key);  // held now
 char32_t get_char();     // next typed Unicode code point, or 0
-void flush_keys();       // forgets pending presses and characters
+void flush_keys();       // forgets pending presses and characters (held keys stay held)
 
 int mouse_x();  // pointer in back-buffer pixels
 int mouse_y();
@@ -28,7 +28,7 @@ int mouse_z();  // wheel position
 int mouse_hit(int button);    // 1 left, 2 right, 3 middle: clicks since the last query
 bool mouse_down(int button);  // held now
 void move_mouse(int x, int y);
-void flush_mouse();
+void flush_mouse();  // forgets pending clicks (held buttons stay held)
 
 // A close request from the system (window close, SIGTERM) since the program started.
 bool close_requested();

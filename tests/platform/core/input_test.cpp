@@ -44,12 +44,12 @@ TEST_F(InputTest, TypedCharactersQueueAsCodePoints) {
     EXPECT_EQ(kit::get_char(), 0u);
 }
 
-TEST_F(InputTest, FlushKeysForgetsPressesHeldKeysAndCharacters) {
+TEST_F(InputTest, FlushKeysForgetsPressesAndCharactersButNotHeldKeys) {
     hl::press_key(kit::vk::left);
     hl::type_text("x");
     kit::flush_keys();
     EXPECT_EQ(kit::key_hit(kit::vk::left), 0);
-    EXPECT_FALSE(kit::key_down(kit::vk::left));
+    EXPECT_TRUE(kit::key_down(kit::vk::left));  // a held arrow keeps steering after a flush
     EXPECT_EQ(kit::get_char(), 0u);
 }
 
@@ -63,9 +63,11 @@ TEST_F(InputTest, MouseClicksCountPerButtonAndFlushForgetsThem) {
     EXPECT_EQ(kit::mouse_hit(1), 0);
     EXPECT_TRUE(kit::mouse_down(2));
     EXPECT_FALSE(kit::mouse_down(1));
+    hl::click(5, 5, 2);
+    hl::press_button(2);  // clicked, then held again
     kit::flush_mouse();
     EXPECT_EQ(kit::mouse_hit(2), 0);
-    EXPECT_FALSE(kit::mouse_down(2));
+    EXPECT_TRUE(kit::mouse_down(2));
     EXPECT_EQ(kit::mouse_hit(4), 0);
 }
 
