@@ -83,9 +83,15 @@ void attach(const GadgetRef& parent, const GadgetRef& child) {
     if (parent) parent->add_child(child);
 }
 
-GadgetRef parent_or_desktop(const GadgetRef& parent) {
-    if (parent) return parent;
-    return toolkit().desktop;
+GadgetRef Gadget::place(const GadgetRef& container, int x_in_container, int y_in_container, int place_width,
+                        int place_height) {
+    const GadgetRef chosen = container ? container : toolkit().desktop;
+    parent = chosen;
+    x = x_in_container;
+    y = y_in_container;
+    width = place_width;
+    height = place_height;
+    return chosen;
 }
 
 void update_children(GadgetList& children, Gadget& container) {

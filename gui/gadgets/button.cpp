@@ -15,12 +15,8 @@ constexpr const char* look_suffix[3] = {"_un", "_hi", "_se"};  // normal, hover,
 
 std::shared_ptr<Button> Button::create(const GadgetRef& parent, std::string caption, int x, int y, int width) {
     const std::shared_ptr<Button> button(new Button());
-    const GadgetRef container = parent_or_desktop(parent);
-    button->parent = container;
+    const GadgetRef container = button->place(parent, x, y, std::max(width, minimum_width), 0);
     button->sound = kit::load_sound(click_sound_url, 0);
-    button->x = x;
-    button->y = y;
-    button->width = std::max(width, minimum_width);
 
     // The left piece gives the height and the width of both ends; the middle stretches between.
     for (const int look : {1, 0, 2}) {

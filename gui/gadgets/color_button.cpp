@@ -8,13 +8,8 @@ namespace orbel {
 std::shared_ptr<ColorButton> ColorButton::create(const GadgetRef& parent, int x, int y, int width, int height,
                                                  RgbRef fill) {
     const std::shared_ptr<ColorButton> button(new ColorButton());
-    const GadgetRef container = parent_or_desktop(parent);
-    button->parent = container;
+    const GadgetRef container = button->place(parent, x, y, width, height);
     button->sound = kit::load_sound(click_sound_url, 0);
-    button->x = x;
-    button->y = y;
-    button->width = width;
-    button->height = height;
     button->fill = std::move(fill);
     button->blend = kit::blend_alpha;
     attach(container, button);

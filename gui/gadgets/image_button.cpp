@@ -11,13 +11,8 @@ std::shared_ptr<ImageButton> ImageButton::create(const GadgetRef& parent, std::s
                                                  const std::string& normal_url, const std::string& pressed_url,
                                                  int bevelled) {
     const std::shared_ptr<ImageButton> button(new ImageButton());
-    const GadgetRef container = parent_or_desktop(parent);
-    button->parent = container;
+    const GadgetRef container = button->place(parent, x, y, width, height);
     button->sound = kit::load_sound(click_sound_url, 0);
-    button->x = x;
-    button->y = y;
-    button->width = width;
-    button->height = height;
 
     const ColorScheme& s = scheme();
     const std::uint32_t light = Rgb::to_argb(s.image_button_bevel_light);

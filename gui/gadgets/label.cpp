@@ -9,11 +9,8 @@ namespace orbel {
 std::shared_ptr<Label> Label::create(const GadgetRef& parent, std::string text, int x, int y, int align,
                                      RgbRef colour) {
     const std::shared_ptr<Label> label(new Label());
-    const GadgetRef container = parent_or_desktop(parent);
-    label->parent = container;
+    const GadgetRef container = label->place(parent, x, y, 0, 0);
     label->text = std::move(text);
-    label->x = x;
-    label->y = y;
     label->align = align;
     label->color = std::move(colour);
     label->blend = kit::blend_alpha;

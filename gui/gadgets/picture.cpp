@@ -8,12 +8,7 @@ namespace orbel {
 std::shared_ptr<Picture> Picture::create(const GadgetRef& parent, const std::string& url, int x, int y, int width,
                                          int height, int bevel_style, int blend) {
     const std::shared_ptr<Picture> gadget(new Picture());
-    const GadgetRef container = parent_or_desktop(parent);
-    gadget->parent = container;
-    gadget->x = x;
-    gadget->y = y;
-    gadget->width = width;
-    gadget->height = height;
+    const GadgetRef container = gadget->place(parent, x, y, width, height);
     gadget->bevel_style = bevel_style;
     gadget->set_picture(url);
     gadget->blend = blend;
@@ -38,12 +33,7 @@ std::shared_ptr<PictureStrip> PictureStrip::create(const GadgetRef& parent, cons
                                                    int width, int height, int first_frame, int frame_count,
                                                    int frame_ms, int frame_style, int blend) {
     const std::shared_ptr<PictureStrip> gadget(new PictureStrip());
-    const GadgetRef container = parent_or_desktop(parent);
-    gadget->parent = container;
-    gadget->x = x;
-    gadget->y = y;
-    gadget->width = width;
-    gadget->height = height;
+    const GadgetRef container = gadget->place(parent, x, y, width, height);
     gadget->strip = kit::load_anim_image(url, width, height, first_frame, frame_count, kit::image_filtered);
     gadget->frame_style = frame_style;
     gadget->animation.frame_index = first_frame;

@@ -10,13 +10,8 @@ std::shared_ptr<StripButton> StripButton::create(const GadgetRef& parent, const 
                                                  int x, int y, int width, int height, int first_frame,
                                                  int frame_count, int frame_ms, int frame_style, int blend) {
     const std::shared_ptr<StripButton> button(new StripButton());
-    const GadgetRef container = parent_or_desktop(parent);
-    button->parent = container;
+    const GadgetRef container = button->place(parent, x, y, width, height);
     button->sound = kit::load_sound(click_sound_url, 0);
-    button->x = x;
-    button->y = y;
-    button->width = width;
-    button->height = height;
     const auto strip = [&](const std::string& url) {
         return kit::load_anim_image(url, width, height, first_frame, frame_count, kit::image_filtered);
     };

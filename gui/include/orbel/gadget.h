@@ -66,6 +66,11 @@ public:
     GadgetList children;
 
     void add_child(GadgetRef child) { children.append(std::move(child)); }
+    // What every kind's create starts with: the given container, or the desktop when none is
+    // given, becomes the parent, and the place in it is set. Returns that container, which the
+    // new gadget is attached to once it is made.
+    GadgetRef place(const GadgetRef& container, int x_in_container, int y_in_container, int place_width,
+                    int place_height);
     virtual int kind_code() const = 0;
     // Writes into the existing colour object, so every holder of that colour changes.
     void set_tint(int r, int g, int b);
@@ -97,8 +102,6 @@ protected:
 
 // Appends the child to the parent's children (nothing when there is no parent).
 void attach(const GadgetRef& parent, const GadgetRef& child);
-// The given parent, or the desktop when none was given.
-GadgetRef parent_or_desktop(const GadgetRef& parent);
 
 void update_children(GadgetList& children, Gadget& container);
 void free_children(GadgetList& children);
