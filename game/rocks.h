@@ -1,4 +1,4 @@
-// Asteroids of size 3 (big), 2 (medium) and 1 (small): they drift, spin and wrap, warn the ship and
+// Rocks of size 3 (big), 2 (medium) and 1 (small): they drift, spin and wrap, warn the ship and
 // destroy it, and split when shot, sometimes dropping a bonus or calling in an alien.
 #pragma once
 
