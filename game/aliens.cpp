@@ -1,6 +1,7 @@
 #include "game/aliens.h"
 
 #include "game/draw_state.h"
+#include "game/animation.h"
 #include "game/geometry.h"
 #include "game/pictures.h"
 #include "game/play_state.h"
@@ -23,10 +24,7 @@ void move_and_draw(Alien& alien) {
     alien.x += alien.vx;
     alien.y += weave;
     kit::draw_image(alien.image, alien.x, alien.y, alien.frame);
-    if (alien.anim_timer.expired()) {
-        alien.frame = (alien.frame + 1) % alien.frame_count;
-        alien.anim_timer = Timer(alien.anim_ms);
-    }
+    step_animation(alien);
     restore_draw_state();
 }
 

@@ -1,6 +1,7 @@
 #include "game/bonuses.h"
 
 #include "game/draw_state.h"
+#include "game/animation.h"
 #include "game/geometry.h"
 #include "game/pictures.h"
 #include "game/play_state.h"
@@ -65,10 +66,7 @@ void draw_bonus(Bonus& bonus) {
     kit::set_alpha(bonus.alpha);
     kit::set_rotation(0);
     kit::draw_image(bonus.image, bonus.x, bonus.y + bob, bonus.frame);
-    if (bonus.anim_timer.expired()) {
-        bonus.frame = (bonus.frame + 1) % bonus.frame_count;
-        bonus.anim_timer = Timer(bonus.anim_ms);
-    }
+    step_animation(bonus);
     restore_draw_state();
 }
 

@@ -1,8 +1,10 @@
-// Degrees, truncation and the collision test shared by every gameplay object.
+// Degrees, truncation, the collision test and the screen wrap shared by every gameplay object.
 #pragma once
 
 #include <cmath>
 #include <numbers>
+
+#include "kit/graphics.h"
 
 namespace quorvane {
 
@@ -20,6 +22,17 @@ bool within(const A& a, const B& b, float radius) {
     const double dx = trunc_int(b.x) - trunc_int(a.x);
     const double dy = trunc_int(b.y) - trunc_int(a.y);
     return dx * dx + dy * dy < static_cast<double>(radius) * radius;
+}
+
+// An object that leaves the screen on one side comes back on the other.
+template <typename T>
+void wrap_to_screen(T& object) {
+    const float w = static_cast<float>(kit::screen_width());
+    const float h = static_cast<float>(kit::screen_height());
+    if (object.x > w) object.x = 0;
+    if (object.y > h) object.y = 0;
+    if (object.x < 0) object.x = w;
+    if (object.y < 0) object.y = h;
 }
 
 }  // namespace quorvane

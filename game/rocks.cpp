@@ -1,6 +1,7 @@
 #include "game/rocks.h"
 
 #include "game/draw_state.h"
+#include "game/animation.h"
 #include "game/geometry.h"
 #include "game/pictures.h"
 #include "game/play_state.h"
@@ -42,22 +43,14 @@ void draw(Rock& rock) {
     kit::set_color(255, 255, 255);
     kit::set_rotation(rock.rotation);
     kit::draw_image(rock.image, rock.x, rock.y, rock.frame);
-    if (rock.anim_timer.expired()) {
-        rock.frame = (rock.frame + 1) % rock.frame_count;
-        rock.anim_timer = Timer(rock.anim_ms);
-    }
+    step_animation(rock);
     restore_draw_state();
 }
 
 void move(Rock& rock) {
     rock.x += rock.vx;
     rock.y += rock.vy;
-    const float w = static_cast<float>(kit::screen_width());
-    const float h = static_cast<float>(kit::screen_height());
-    if (rock.x > w) rock.x = 0;
-    if (rock.y > h) rock.y = 0;
-    if (rock.x < 0) rock.x = w;
-    if (rock.y < 0) rock.y = h;
+    wrap_to_screen(rock);
 }
 
 void test_ships(Rock& rock) {

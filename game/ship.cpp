@@ -74,12 +74,7 @@ void move(Ship& ship) {
     } else {
         ship.turn_speed = std::min(ship.turn_speed + ship.turn_damping, 0.0f);
     }
-    const float w = static_cast<float>(kit::screen_width());
-    const float h = static_cast<float>(kit::screen_height());
-    if (ship.x > w) ship.x = 0;
-    if (ship.y > h) ship.y = 0;
-    if (ship.x < 0) ship.x = w;
-    if (ship.y < 0) ship.y = h;
+    wrap_to_screen(ship);
 }
 
 void draw(Ship& ship) {

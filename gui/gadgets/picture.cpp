@@ -36,9 +36,7 @@ std::shared_ptr<PictureStrip> PictureStrip::create(const GadgetRef& parent, cons
     const GadgetRef container = gadget->place(parent, x, y, width, height);
     gadget->strip = kit::load_anim_image(url, width, height, first_frame, frame_count, kit::image_filtered);
     gadget->frame_style = frame_style;
-    gadget->animation.frame_index = first_frame;
-    gadget->animation.frame_count = frame_count;
-    gadget->animation.frame_ms = frame_ms;
+    gadget->animation.set_frames(first_frame, frame_count, frame_ms);
     gadget->blend = blend;
     attach(container, gadget);
     return gadget;

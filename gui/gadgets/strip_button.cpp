@@ -19,9 +19,7 @@ std::shared_ptr<StripButton> StripButton::create(const GadgetRef& parent, const 
     button->hover_strip = strip(hover_url);
     button->pressed_strip = strip(pressed_url);
     button->frame_style = frame_style;
-    button->animation.frame_index = first_frame;
-    button->animation.frame_count = frame_count;
-    button->animation.frame_ms = frame_ms;
+    button->animation.set_frames(first_frame, frame_count, frame_ms);
     button->blend = blend;
     attach(container, button);
     return button;

@@ -18,6 +18,13 @@ struct FrameAnimation {
     int frame_ms = 0;
     CountdownRef frame_timer = Countdown::create(0);
 
+    // Starts at `first` with `count` frames, one every `ms` milliseconds.
+    void set_frames(int first, int count, int ms) {
+        frame_index = first;
+        frame_count = count;
+        frame_ms = ms;
+    }
+
     // One step each time the frame timer has run out, while animating: play once holds the last
     // frame, loop wraps to 0, ping-pong turns at either end (putting the frame back on the end
     // it passed, so end frames show for two periods). Unknown modes change nothing.
