@@ -54,10 +54,17 @@ void show_window(orbel::Window& window) {
     orbel::toolkit().activate_request = window.handle;
 }
 
-void hide_window(orbel::Window& window) {
-    window.hidden = 1;
+namespace {
+// The menu on the desktop takes the next click itself rather than spending it on activation.
+void give_activation_to_desktop() {
     orbel::toolkit().desktop->activate();
     orbel::toolkit().activate_request = orbel::toolkit().desktop->handle;
+}
+}  // namespace
+
+void hide_window(orbel::Window& window) {
+    window.hidden = 1;
+    give_activation_to_desktop();
 }
 
 void hide_main_menu(int flag) {
@@ -85,6 +92,7 @@ void menu_frame() {
     if (m.credits->clicked()) {
         request_sound("Credits", 1);
         orbel::message_box("About Quorvane", credits_text, orbel::buttons::ok, orbel::icon::ask);
+        give_activation_to_desktop();
     }
     if (m.exit->clicked()) {
         request_sound("ExitGame", 1);

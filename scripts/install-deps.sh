@@ -8,7 +8,7 @@ packages=(
   build-essential cmake pkg-config git
   # the game kit
   libsdl2-dev libgl-dev libgl1-mesa-dev libepoxy-dev libpng-dev zlib1g-dev libjpeg-dev
-  libogg-dev libvorbis-dev libfreetype-dev libcurl4-openssl-dev
+  libogg-dev libvorbis-dev libfreetype-dev libcurl4-openssl-dev libx11-dev libasound2-dev
   # the score server
   libcpp-httplib-dev libsqlite3-dev
   # tests and benchmarks

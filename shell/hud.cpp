@@ -39,7 +39,7 @@ void draw_hud() {
     kit::draw_text("SCORE :" + std::to_string(p.score), 10, 9);
     const std::string level_text = "LEVEL : " + std::to_string(p.level);
     kit::draw_text(level_text, static_cast<float>(w / 2 - kit::text_width(level_text) / 2), 9);
-    kit::draw_text("MEM :" + std::to_string(kit::memory_in_use()) + " / FPS :" + std::to_string(count_fps()), 10,
+    kit::draw_text("MEM :" + std::to_string(memory_reading()) + " / FPS :" + std::to_string(count_fps()), 10,
                    static_cast<float>(h - 30));
     // The ship in play is not shown: one icon per spare life.
     for (int i = 1; i <= p.lives - 1; ++i) kit::draw_image(hud().ship_icon, static_cast<float>(w - 240 + 40 * i), 7, 0);
@@ -54,6 +54,16 @@ int count_fps() {
         s.fps_frames = 0;
     }
     return s.fps_reading;
+}
+
+// Reading the figure costs a file read on some systems: once a second is enough for the HUD.
+std::size_t memory_reading() {
+    Hud& s = hud();
+    if (s.memory_bytes == 0 || s.memory_next_ms <= kit::millisecs()) {
+        s.memory_bytes = kit::memory_in_use();
+        s.memory_next_ms = kit::millisecs() + 1000;
+    }
+    return s.memory_bytes;
 }
 
 void free_hud() { hud().font.reset(); }

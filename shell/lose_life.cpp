@@ -23,7 +23,10 @@ namespace {
 void run_game_over_screen(bool qualifies) {
     const int h = kit::screen_height();
     for (;;) {
-        if (kit::close_requested()) quit_game();
+        if (kit::close_requested()) {
+            if (qualifies) insert_high_score();  // the score is the player's even if they leave now
+            quit_game();
+        }
         if (kit::key_hit(kit::vk::escape) != 0) break;
         kit::clear_screen();
         draw_level_backgrounds();

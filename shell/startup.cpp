@@ -12,6 +12,7 @@
 #include "game/world.h"
 #include "kit/assets.h"
 #include "kit/graphics.h"
+#include "kit/system.h"
 #include "kit/time.h"
 #include "orbel/toolkit.h"
 #include "shell/hud.h"
@@ -83,7 +84,7 @@ void open_game() {
     load_game_pictures();
     play().score_tick_timer = Timer(6);
     kit::open_graphics(800, 600, 32, 75);
-    kit::seed_rnd(kit::millisecs());
+    kit::seed_rnd(kit::varying_seed());
     shell().frame_ticker = create_ticker(75);
 }
 
@@ -91,6 +92,8 @@ void run_startup() {
     open_game();
     init_shell();
     load_score_table();
+    // A display server that ends under the game (a logout, a crash) still leaves the table saved.
+    kit::set_display_lost_action([] { save_score_table(); });
     play_intro();
 }
 

@@ -2,6 +2,12 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+
+#if !defined(_WIN32)
+#include <alsa/asoundlib.h>
+#endif
+
 namespace kit::detail {
 namespace {
 
@@ -13,11 +19,25 @@ void fill_from_mixer(void* mixer, Uint8* stream, int bytes) {
     static_cast<Mixer*>(mixer)->render(reinterpret_cast<std::int16_t*>(stream), bytes / frame_bytes);
 }
 
+#if !defined(_WIN32)
+// ALSA writes a line on stderr for every device it probes and cannot open; a machine without a
+// sound card is normal, and the one line below says all that matters.
+void quiet_alsa(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+bool no_device(const char* reason) {
+    std::fprintf(stderr, "No audio device (%s): sounds are silent.\n", reason);
+    return false;
+}
+
 }  // namespace
 
 bool AudioDevice::open(Mixer& mixer) {
     close();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+#if !defined(_WIN32)
+    snd_lib_error_set_handler(quiet_alsa);
+#endif
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return no_device(SDL_GetError());
     SDL_AudioSpec wanted{};
     wanted.freq = Mixer::output_rate;
     wanted.format = AUDIO_S16SYS;
@@ -28,8 +48,9 @@ bool AudioDevice::open(Mixer& mixer) {
     // No changes allowed: SDL converts to whatever the hardware wants.
     id_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
     if (id_ == 0) {
+        const bool failed = no_device(SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
+        return failed;
     }
     SDL_PauseAudioDevice(id_, 0);
     return true;

@@ -18,8 +18,32 @@ void InputState::char_typed(char32_t code_point) {
 
 void InputState::button_event(int button, bool down) {
     if (button < 1 || button > 3) return;
-    if (down && !button_held[button]) ++button_hits[button];
-    button_held[button] = down;
+    const auto b = static_cast<std::size_t>(button);
+    if (down) {
+        if (!button_held[b] || button_release_pending[b]) ++button_hits[b];
+        button_held[b] = true;
+        button_seen[b] = false;
+        button_release_pending[b] = false;
+    } else if (button_held[b] && !button_seen[b]) {
+        button_release_pending[b] = true;
+    } else {
+        button_held[b] = false;
+    }
+}
+
+void InputState::end_frame() {
+    for (std::size_t b = 0; b < button_held.size(); ++b) {
+        if (button_release_pending[b] && button_seen[b]) {
+            button_held[b] = false;
+            button_release_pending[b] = false;
+        }
+    }
+}
+
+void InputState::release_all() {
+    key_held.fill(false);
+    button_held.fill(false);
+    button_release_pending.fill(false);
 }
 
 void InputState::reset() { *this = InputState{}; }
@@ -74,7 +98,12 @@ int mouse_hit(int button) {
     return n;
 }
 
-bool mouse_down(int button) { return valid_button(button) && detail::input_state().button_held[button]; }
+bool mouse_down(int button) {
+    if (!valid_button(button)) return false;
+    auto& in = detail::input_state();
+    in.button_seen[button] = true;
+    return in.button_held[button];
+}
 
 void move_mouse(int x, int y) {
     auto& in = detail::input_state();
@@ -83,7 +112,15 @@ void move_mouse(int x, int y) {
     detail::backend().warp_pointer(x, y);
 }
 
-void flush_mouse() { detail::input_state().button_hits.fill(0); }
+// Pending presses go, quick clicks not yet seen among them; a button still held stays held.
+void flush_mouse() {
+    auto& in = detail::input_state();
+    in.button_hits.fill(0);
+    for (std::size_t b = 0; b < in.button_held.size(); ++b) {
+        if (in.button_release_pending[b]) in.button_held[b] = false;
+    }
+    in.button_release_pending.fill(false);
+}
 
 bool close_requested() { return detail::input_state().close_requested; }
 

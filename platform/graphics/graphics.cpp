@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/backend.h"
+#include "core/input_state.h"
 #include "graphics/graphics_state.h"
 #include "graphics/image.h"
 #include "kit/graphics.h"
@@ -126,6 +127,7 @@ void flip_frame() {
         b.sleep_until(g.next_flip_ms);
     }
     detail::pump_events();
+    detail::input_state().end_frame();
 }
 
 void set_swap_interval(int n) {

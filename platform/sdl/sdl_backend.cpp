@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/input_state.h"
+#include "sdl/display_loss.h"
 #include "sdl/gl_renderer.h"
 #include "sdl/keymap.h"
 #include "text/font.h"
@@ -194,6 +195,7 @@ private:
         if (!video_tried_) {
             video_tried_ = true;
             video_ok_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+            if (video_ok_) watch_for_display_loss();
         }
         return video_ok_;
     }
@@ -230,10 +232,7 @@ private:
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) input.close_requested = true;
                 // Keys released while another window had the focus would otherwise stay held.
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                    input.key_held.fill(false);
-                    input.button_held.fill(false);
-                }
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.release_all();
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {

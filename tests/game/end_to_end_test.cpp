@@ -110,28 +110,61 @@ bool wait_for(std::chrono::seconds limit, const std::function<bool()>& ready) {
 }
 
 // The ship's pixels around the centre: where the picture before differs strongly from the one
-// after, once the ship has left (the slowly turning backgrounds change far less).
+// now, once the ship has left (the slowly turning backgrounds change far less).
 struct Point {
     int x, y;
 };
-std::vector<Point> ship_pixels(const Screenshot& before, const Screenshot& after) {
+constexpr int ship_half_width = 33, ship_half_height = 28;
+std::vector<Point> ship_pixels(const Screenshot& before, const Screenshot& now) {
     std::vector<Point> pixels;
-    for (int y = 300 - 28; y <= 300 + 28; ++y) {
-        for (int x = 400 - 33; x <= 400 + 33; ++x) {
-            if (std::abs(before.brightness(x, y) - after.brightness(x, y)) > 40) pixels.push_back({x, y});
+    for (int y = 300 - ship_half_height; y <= 300 + ship_half_height; ++y) {
+        for (int x = 400 - ship_half_width; x <= 400 + ship_half_width; ++x) {
+            if (std::abs(before.brightness(x, y) - now.brightness(x, y)) > 40) pixels.push_back({x, y});
         }
     }
     return pixels;
 }
 
-// How far the ship's pixels of before are from the picture after, moved up by -dy (wrapping).
-double mismatch(const Screenshot& before, const Screenshot& after, const std::vector<Point>& ship, int dy) {
+// How far the ship's pixels of before are from the picture now, moved by dy (wrapping).
+double mismatch(const Screenshot& before, const Screenshot& now, const std::vector<Point>& ship, int dy) {
     double sum = 0;
     for (const Point& p : ship) {
         const int y = ((p.y + dy) % 600 + 600) % 600;
-        sum += std::abs(before.brightness(p.x, p.y) - after.brightness(p.x, y));
+        sum += std::abs(before.brightness(p.x, p.y) - now.brightness(p.x, y));
     }
     return sum / static_cast<double>(ship.size());
+}
+
+// The ship flies straight up its column (it points up and only thrusts). It is found when it has
+// left the centre and one place of its column, clear of the 40-pixel HUD bands, matches its picture
+// far better than the column does typically.
+struct ShipMatch {
+    double best = 0, typical = 0;
+    int dy = 0;
+    bool clear = false;
+};
+ShipMatch find_ship_away_from_centre(const Screenshot& before, const Screenshot& now) {
+    ShipMatch match;
+    if (now.rgb.empty()) return match;
+    const auto ship = ship_pixels(before, now);
+    if (ship.size() <= 50) return match;  // still at the centre
+    std::vector<double> column;
+    match.best = std::numeric_limits<double>::max();
+    for (int dy = -598; dy <= 598; dy += 2) {
+        const double m = mismatch(before, now, ship, dy);
+        column.push_back(m);
+        const int centre_y = ((300 + dy) % 600 + 600) % 600;
+        const bool off_centre = std::abs(centre_y - 300) > 2 * ship_half_height;
+        const bool clear_of_bands = centre_y - ship_half_height >= 40 && centre_y + ship_half_height < 560;
+        if (off_centre && clear_of_bands && m < match.best) {
+            match.best = m;
+            match.dy = dy;
+        }
+    }
+    std::nth_element(column.begin(), column.begin() + column.size() / 2, column.end());
+    match.typical = column[column.size() / 2];
+    match.clear = match.best < match.typical * 0.5;
+    return match;
 }
 
 // Ends the program when the test stops early, so that no game outlives its display.
@@ -181,16 +214,24 @@ TEST(EndToEnd, MenuWindowsPlayPauseAndExit) {
         return menu_is_shown(menu);
     })) << "no menu within 90 s";
 
-    // Clicks rest on the spot and hold the button long enough for the game to see the press and
-    // the release in frames of their own (software drawing makes frames slow). Gadgets on the
-    // desktop sit below its client origin, y 21: "New Game" spans y 321 to 344.
-    const auto click = [&](int game_x, int game_y) {
+    // A held click rests on the spot and holds the button long enough for the game to see the press
+    // and the release in frames of their own; a quick click (xdotool's click, a touchpad tap) sends
+    // both at once, often between two frames. Gadgets on the desktop sit below its client origin,
+    // y 21: "New Game" spans y 321 to 344.
+    const auto point_at = [&](int game_x, int game_y) {
         const auto [x, y] = menu.on_display(game_x, game_y);
         xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y));
         std::this_thread::sleep_for(500ms);
+    };
+    const auto held_click = [&](int game_x, int game_y) {
+        point_at(game_x, game_y);
         xdotool("mousedown 1");
         std::this_thread::sleep_for(500ms);
         xdotool("mouseup 1");
+    };
+    const auto click = [&](int game_x, int game_y) {
+        point_at(game_x, game_y);
+        xdotool("click 1");
     };
     const auto shows = [&](const char* name, const std::function<bool(const Screenshot&)>& seen) {
         return wait_for(20s, [&] { return seen(take_screenshot(dir, name)); });
@@ -204,7 +245,7 @@ TEST(EndToEnd, MenuWindowsPlayPauseAndExit) {
         return menu_is_shown(shot) && shot.changed_pixels(menu, 250, 250, 550, 340) < 800;
     };
 
-    click(400, 362);  // "High Scores"
+    held_click(400, 362);  // "High Scores"
     ASSERT_TRUE(shows("scores", [&](const Screenshot& s) { return headers(s) > 50; })) << "no high-score window";
     click(202, 507);  // its "Ok"
     ASSERT_TRUE(shows("scores_closed", [&](const Screenshot& s) { return headers(s) == 0; }));
@@ -225,35 +266,29 @@ TEST(EndToEnd, MenuWindowsPlayPauseAndExit) {
     xdotool("keydown space");
     std::this_thread::sleep_for(500ms);
     xdotool("keyup space");
-    std::this_thread::sleep_for(2000ms);
-    const Screenshot before = take_screenshot(dir, "before");
+    // The ship is solid and still once two screenshots a second apart agree at the centre (the
+    // respawn effect's rings and flash change it from frame to frame).
+    Screenshot before;
+    ASSERT_TRUE(wait_for(60s, [&] {
+        const Screenshot first = take_screenshot(dir, "settling");
+        std::this_thread::sleep_for(1s);
+        before = take_screenshot(dir, "before");
+        return !first.rgb.empty() && !before.rgb.empty() && ship_pixels(first, before).size() < 20;
+    })) << "the ship never settled at the centre";
 
-    // Thrust builds up slowly (0.06 pixels per frame each frame) and software drawing is slow.
+    // Thrust (and fire) until the ship's picture is seen again away from the centre, clear of the
+    // HUD bands; the screenshots are taken while it flies, however fast this machine draws.
     xdotool("keydown Up");
     xdotool("keydown space");
-    std::this_thread::sleep_for(1500ms);
+    ShipMatch found;
+    const bool flew = wait_for(30s, [&] {
+        found = find_ship_away_from_centre(before, take_screenshot(dir, "flying"));
+        return found.clear;
+    });
     xdotool("keyup Up");
     xdotool("keyup space");
-    std::this_thread::sleep_for(300ms);
-    const Screenshot after = take_screenshot(dir, "after");
-
-    // The ship has left the centre, and its picture is found again further up its column (or
-    // wrapped round to the bottom): a far better match there than the column's typical one.
-    const auto ship = ship_pixels(before, after);
-    ASSERT_GT(ship.size(), 50u) << "no ship at the centre before thrusting";
-    std::vector<double> column;
-    double best = std::numeric_limits<double>::max();
-    int best_dy = 0;
-    for (int dy = -598; dy <= -8; dy += 2) {
-        column.push_back(mismatch(before, after, ship, dy));
-        if (column.back() < best) {
-            best = column.back();
-            best_dy = dy;
-        }
-    }
-    std::nth_element(column.begin(), column.begin() + column.size() / 2, column.end());
-    const double typical = column[column.size() / 2];
-    EXPECT_LT(best, typical * 0.5) << "best match " << best << " at dy " << best_dy << ", typical " << typical;
+    EXPECT_TRUE(flew) << "the ship was not seen away from the centre; last best match " << found.best << " at dy "
+                      << found.dy << ", typical " << found.typical;
 
     // Esc to the menu, Esc to resume, Esc to the menu again.
     const auto in_play = [](const Screenshot& s) { return s.bright_pixels(600, 7, 760, 37, 120) > 50; };
@@ -283,6 +318,60 @@ TEST(EndToEnd, MenuWindowsPlayPauseAndExit) {
     } else {
         fs::remove_all(dir);
     }
+}
+
+// Starts a display server of the test's own and answers its display name (":N"), or "" when none
+// starts.
+std::string start_own_display(ChildGuard& server) {
+    int ready[2];
+    if (pipe(ready) != 0) return "";
+    const std::string fd = std::to_string(ready[1]);
+    char* argv[] = {const_cast<char*>("Xvfb"), const_cast<char*>("-displayfd"), const_cast<char*>(fd.c_str()),
+                    const_cast<char*>("-screen"), const_cast<char*>("0"), const_cast<char*>("1024x768x24"),
+                    const_cast<char*>("-nolisten"), const_cast<char*>("tcp"), nullptr};
+    const int spawned = posix_spawnp(&server.pid, "Xvfb", nullptr, nullptr, argv, environ);
+    close(ready[1]);
+    std::string number;
+    char c = 0;
+    while (spawned == 0 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+    close(ready[0]);
+    return number.empty() ? "" : ":" + number;
+}
+
+// The display server ends under a running game (a logout, a crash): the game must end promptly,
+// not wait on the dead connection.
+TEST(EndToEnd, TheGameEndsWhenItsDisplayGoesAway) {
+    ChildGuard server;
+    const std::string display = start_own_display(server);
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+    const fs::path dir = fs::temp_directory_path() / ("quorvane_display_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+
+    setenv("QUORVANE_SCORE_SERVER", "127.0.0.1:1", 1);
+    const std::string display_var = "DISPLAY=" + display;
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e)
+        if (std::string(*e).rfind("DISPLAY=", 0) != 0) env.push_back(*e);
+    env.push_back(const_cast<char*>(display_var.c_str()));
+    env.push_back(nullptr);
+    ChildGuard game;
+    char* argv[] = {const_cast<char*>(QUORVANE_EXECUTABLE), nullptr};
+    ASSERT_EQ(posix_spawn(&game.pid, QUORVANE_EXECUTABLE, nullptr, nullptr, argv, env.data()), 0);
+
+    // Once its window is there, the game is drawing on the display.
+    const std::string find_window = "DISPLAY=" + display + " xdotool search --name Quorvane >/dev/null 2>&1";
+    ASSERT_TRUE(wait_for(60s, [&] { return std::system(find_window.c_str()) == 0; })) << "no game window";
+    std::this_thread::sleep_for(1s);
+
+    ASSERT_EQ(kill(server.pid, SIGTERM), 0);
+    waitpid(server.pid, nullptr, 0);
+    server.pid = 0;
+    int status = 0;
+    EXPECT_TRUE(wait_for(5s, [&] { return waitpid(game.pid, &status, WNOHANG) == game.pid; }))
+        << "the game still runs 5 s after its display ended";
+    if (!HasFailure()) game.pid = 0;
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -41,6 +41,14 @@ protected:
         frames(1);
     }
 
+    // A quick click (a tap, or xdotool's click): the press and the release arrive between two frames.
+    static void quick_click(const orbel::Gadget& gadget) {
+        hl::move_pointer(gadget.screen_x + gadget.width / 2, gadget.screen_y + 5);
+        frames(1);
+        hl::click(gadget.screen_x + gadget.width / 2, gadget.screen_y + 5, 1);
+        frames(2);
+    }
+
     static std::shared_ptr<orbel::Button> button_in(const orbel::Window& window, const std::string& caption) {
         for (const auto& child : window.children.snapshot())
             if (child->kind_code() == orbel::kind::button && child->text == caption)
@@ -59,6 +67,12 @@ TEST_F(FrontEndTest, OptionsAndHighScoresPlayTheirSoundsAndTheWindowOpensAndClos
     EXPECT_EQ(score_window().window->hidden, 0);
     click(*score_window().ok);
     EXPECT_EQ(score_window().window->hidden, 1);
+}
+
+TEST_F(FrontEndTest, AQuickClickOnNewGameStartsTheGame) {
+    quick_click(*main_menu().new_game);
+    EXPECT_EQ(starts_of("NewGame"), 1);
+    EXPECT_EQ(shell().game_state, screen::playing);
 }
 
 TEST_F(FrontEndTest, NewGameWhilePausedDiscardsTheGameAndKeepsTheWeaponClass) {
@@ -124,6 +138,10 @@ TEST_F(FrontEndTest, CreditsShowTheAboutBoxUntilItsOkIsClicked) {
     EXPECT_EQ(title, "About Quorvane");
     EXPECT_EQ(shell().game_state, screen::menu);
     EXPECT_LT(flips, 20);
+
+    // The menu takes the next click at once, not spending it on making the desktop active again.
+    quick_click(*main_menu().new_game);
+    EXPECT_EQ(shell().game_state, screen::playing);
 }
 
 TEST_F(FrontEndTest, AQualifyingGameOverTakesTheNameAndPutsTheScoreOnTop) {
@@ -206,6 +224,31 @@ TEST_F(ExitTest, ExitPlaysItsSoundAndWritesTheScoreFile) {
     EXPECT_EQ((*saved)[0].name, "ACE");
     EXPECT_EQ((*saved)[0].score, 4321);
     EXPECT_TRUE(score_table().entries.empty());
+}
+
+TEST_F(ExitTest, ClosingTheWindowAtTheNameEntryKeepsTheNewHighScore) {
+    std::remove(score_file_name);
+    shell().game_state = screen::playing;
+    shell().player_name = "";
+    play().lives = 1;
+    add_score(score_table().entries.front().score + 250);
+    int flips = 0;
+    hl::on_flip([&](int) {
+        if (++flips == 2) hl::tap_key('Q');
+        if (flips == 4) hl::request_close();
+    });
+    try {
+        destroy_ship(*play().ship);
+        lose_life();
+        FAIL() << "the close request did not end the program";
+    } catch (const ProcessEnded& ended) {
+        EXPECT_EQ(ended.code, 0);
+    }
+    hl::on_flip(nullptr);
+    const auto saved = read_score_file(score_file_name);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ((*saved)[0].name, "Q");
+    EXPECT_EQ((*saved)[0].score, play().score);
 }
 
 }  // namespace

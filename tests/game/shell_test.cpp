@@ -159,6 +159,23 @@ TEST_F(ShellTest, HudTextsAndBands) {
     EXPECT_EQ(bands, (std::vector<std::pair<float, float>>{{0, 40}, {560, 40}}));
 }
 
+TEST_F(ShellTest, MemoryFigureIsReadAtMostOnceASecond) {
+    hl::advance_ms(1001);
+    const auto memory_text = [] {
+        draw_hud();
+        kit::flip_frame();
+        const std::string line = texts().at(2).text;  // "MEM :<bytes> / FPS :<n>"
+        return line.substr(0, line.find(" / FPS"));
+    };
+    const std::string before = memory_text();
+    std::vector<char> grown(64 << 20, 1);  // 64 MB more in the resident set
+    hl::advance_ms(500);
+    EXPECT_EQ(memory_text(), before);
+    hl::advance_ms(501);
+    EXPECT_NE(memory_text(), before);
+    EXPECT_EQ(grown.back(), 1);
+}
+
 TEST_F(ShellTest, FpsReadingCountsTheFramesOfTheLastSecond) {
     hud().fps_frames = hud().fps_next_ms = hud().fps_reading = 0;
     hl::advance_ms(1);

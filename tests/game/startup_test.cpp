@@ -53,6 +53,14 @@ TEST(Startup, LoadingBarCountsThirtyFiveStepsAndSkipsEleven) {
     EXPECT_EQ(world().ship_list.size(), 1u);
 }
 
+// Start-up takes the same time on the test clock each run: the seed must come from elsewhere.
+TEST(Startup, TwoStartsPlayDifferentGames) {
+    start_game_from_scratch();
+    const int first = kit::rnd_int(0, 1'000'000'000);
+    start_game_from_scratch();
+    EXPECT_NE(kit::rnd_int(0, 1'000'000'000), first);
+}
+
 TEST(Startup, AssetsAreRegisteredUnderTheirExactNames) {
     start_game_from_scratch();
     EXPECT_NE(kit::open_stream("Incbin::Gfx/FlashScreen.jpg"), nullptr);

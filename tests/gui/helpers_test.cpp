@@ -15,6 +15,7 @@ TEST_F(Helpers, RgbKeepsLowBitsAndConvertsToArgb) {
     EXPECT_EQ(orbel::Rgb::blue(colour), 0xFF);
     EXPECT_EQ(orbel::Rgb::to_argb(colour), 0xFFFF80FFu);
     EXPECT_EQ(orbel::Rgb::to_argb(nullptr), 0u);
+    EXPECT_EQ(orbel::Rgb::red(nullptr) + orbel::Rgb::green(nullptr) + orbel::Rgb::blue(nullptr), 0);
 }
 
 TEST_F(Helpers, CountdownExpiresStrictlyAfterItsDurationAndStaysExpired) {

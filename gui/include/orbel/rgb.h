@@ -18,9 +18,10 @@ struct Rgb {
     static void apply(const RgbRef& colour);
     // 0xFFRRGGBB, or 0 (transparent black) for no colour.
     static std::uint32_t to_argb(const RgbRef& colour);
-    static int red(const RgbRef& colour) { return colour->r; }
-    static int green(const RgbRef& colour) { return colour->g; }
-    static int blue(const RgbRef& colour) { return colour->b; }
+    // An empty colour reads 0, as in to_argb.
+    static int red(const RgbRef& colour) { return colour ? colour->r : 0; }
+    static int green(const RgbRef& colour) { return colour ? colour->g : 0; }
+    static int blue(const RgbRef& colour) { return colour ? colour->b : 0; }
 };
 
 }  // namespace orbel

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace kit {
@@ -16,6 +17,10 @@ std::size_t memory_in_use();  // bytes the process holds (its resident set)
 
 std::string clipboard_text();
 void set_clipboard_text(const std::string& utf8);
+
+// Quick last work (saving a file, no drawing) for when the display server goes away under the
+// program: the process then ends at once with exit code 1.
+void set_display_lost_action(std::function<void()> action);
 
 // Shows a message in a system message box when a display exists, else on stderr.
 void show_system_message(const std::string& title, const std::string& text);

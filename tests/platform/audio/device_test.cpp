@@ -4,9 +4,14 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "audio/audio_backend.h"
@@ -49,6 +54,33 @@ TEST_F(Device, AudioThreadPlaysSoundsOut) {
     kit::detail::audio_stop();
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
     EXPECT_EQ(kit::channel_playing(longer), 0);
+}
+
+// Without a sound card (the usual case on servers and CI machines) opening ALSA fails: that is
+// normal and must not fill the terminal. With a card the device opens and nothing is said.
+TEST(DeviceMessages, AMissingDeviceIsAtMostOneQuietLine) {
+    kit::headless::init_headless_platform();
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    std::FILE* captured = std::tmpfile();
+    ASSERT_NE(captured, nullptr);
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    dup2(fileno(captured), STDERR_FILENO);
+    kit::detail::audio_start(true);
+    const bool opened = SDL_WasInit(SDL_INIT_AUDIO) != 0;
+    kit::detail::audio_stop();
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    unsetenv("SDL_AUDIODRIVER");
+
+    std::rewind(captured);
+    std::string said;
+    for (int c; (c = std::fgetc(captured)) != EOF;) said += static_cast<char>(c);
+    std::fclose(captured);
+    const auto lines = std::count(said.begin(), said.end(), '\n');
+    EXPECT_EQ(lines, opened ? 0 : 1) << said;
+    kit::headless::init_headless_platform();
 }
 
 }  // namespace

@@ -62,13 +62,38 @@ TEST_F(InputTest, MouseClicksCountPerButtonAndFlushForgetsThem) {
     EXPECT_EQ(kit::mouse_hit(1), 2);
     EXPECT_EQ(kit::mouse_hit(1), 0);
     EXPECT_TRUE(kit::mouse_down(2));
-    EXPECT_FALSE(kit::mouse_down(1));
     hl::click(5, 5, 2);
     hl::press_button(2);  // clicked, then held again
     kit::flush_mouse();
     EXPECT_EQ(kit::mouse_hit(2), 0);
     EXPECT_TRUE(kit::mouse_down(2));
     EXPECT_EQ(kit::mouse_hit(4), 0);
+}
+
+// A press and its release both arriving before the program looked read as held until the end of
+// the frame that saw them, so a once-a-frame reader sees the press, then the release.
+TEST_F(InputTest, QuickClickIsHeldUntilAFrameHasSeenIt) {
+    hl::click(10, 20, 1);
+    kit::flip_frame();  // a frame that did not look: the click waits
+    EXPECT_TRUE(kit::mouse_down(1));
+    kit::flip_frame();
+    EXPECT_FALSE(kit::mouse_down(1));
+
+    // A press seen held is released at once.
+    hl::press_button(1);
+    EXPECT_TRUE(kit::mouse_down(1));
+    hl::release_button(1);
+    EXPECT_FALSE(kit::mouse_down(1));
+
+    // A second quick click before the first was seen is a second press.
+    kit::flush_mouse();
+    hl::click(10, 20, 1);
+    hl::click(10, 20, 1);
+    EXPECT_EQ(kit::mouse_hit(1), 2);
+
+    // Flushing forgets a quick click not yet seen.
+    kit::flush_mouse();
+    EXPECT_FALSE(kit::mouse_down(1));
 }
 
 TEST_F(InputTest, WheelMoveMouseAndCloseRequest) {
