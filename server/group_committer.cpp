@@ -1,50 +1,63 @@
 #include "group_committer.hpp"
 
+#include <algorithm>
+#include <numeric>
+#include <tuple>
+
 namespace scored {
 namespace {
 
+constexpr int attempts_per_batch = 3;
+
 struct ApplyWrite {
-    ScoreWriter& writer;
-    WriteOutcome operator()(const RecordWrite& r) const {
-        return writer.insert_record(r.list, r.name, r.score, r.level) ? 1 : 0;
-    }
-    WriteOutcome operator()(const CounterHit& c) const { return writer.bump_counter(c.counter); }
+    ScoreStore& store;
+    WriteOutcome operator()(const RecordWrite& r) const { return store.insert_record(r); }
+    WriteOutcome operator()(const CounterHit& c) const { return store.bump_counter(c.counter); }
 };
 
-// The writer's statements can only be prepared once the tables exist. Checkpoints are the
-// WalCheckpointer's, never the writer's.
-Database& with_schema(Database& db, Sync sync) {
-    prepare_database(db, sync);
-    db.execute("PRAGMA wal_autocheckpoint=0");
-    return db;
+// Records first, then counter hits, each in key order. Servers sharing a database then take
+// the rows' locks in the same order and cannot deadlock one another.
+bool goes_before(const Write& a, const Write& b) {
+    if (a.index() != b.index()) return a.index() < b.index();
+    if (const auto* r = std::get_if<RecordWrite>(&a)) {
+        const auto& s = std::get<RecordWrite>(b);
+        return std::tie(r->list, r->name, r->score, r->level) <
+               std::tie(s.list, s.name, s.score, s.level);
+    }
+    return std::get<CounterHit>(a).counter < std::get<CounterHit>(b).counter;
 }
 
 }  // namespace
 
-GroupCommitter::GroupCommitter(const std::string& database_path, Sync sync)
-    : db_(database_path, Database::Mode::read_write),
-      writer_(with_schema(db_, sync)),
-      checkpointer_(database_path),
+GroupCommitter::GroupCommitter(const std::string& location, Sync sync,
+                               std::function<void(const std::string&)> report_failure)
+    : store_(open_store(location, StoreRole::writer, sync)),
+      report_failure_(std::move(report_failure)),
       thread_([this] { run(); }) {}
 
 GroupCommitter::~GroupCommitter() {
+    finish();
+}
+
+void GroupCommitter::finish() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
     wake_.notify_one();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
 }
 
-WriteOutcome GroupCommitter::submit(std::variant<RecordWrite, CounterHit> write) {
-    std::future<WriteOutcome> outcome;
+void GroupCommitter::submit(Write write, WriteDone done) {
     {
         std::lock_guard lock(mutex_);
-        queue_.push_back({std::move(write), {}});
-        outcome = queue_.back().outcome.get_future();
+        if (!stopping_) {
+            queue_.push_back({std::move(write), std::move(done)});
+            wake_.notify_one();
+            return;
+        }
     }
-    wake_.notify_one();
-    return outcome.get();
+    done(std::nullopt);
 }
 
 void GroupCommitter::run() {
@@ -61,24 +74,39 @@ void GroupCommitter::run() {
     }
 }
 
+std::vector<WriteOutcome> GroupCommitter::apply(const std::vector<Pending>& batch) {
+    std::vector<size_t> order(batch.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return goes_before(batch[a].write, batch[b].write); });
+    std::vector<WriteOutcome> outcomes(batch.size());
+    store_->begin();
+    for (const size_t i : order) outcomes[i] = std::visit(ApplyWrite{*store_}, batch[i].write);
+    store_->commit();
+    return outcomes;
+}
+
 void GroupCommitter::commit_batch(std::vector<Pending>& batch) {
-    std::vector<WriteOutcome> outcomes;
-    outcomes.reserve(batch.size());
-    try {
-        writer_.begin();
-        for (const Pending& pending : batch)
-            outcomes.push_back(std::visit(ApplyWrite{writer_}, pending.write));
-        writer_.commit();
-    } catch (...) {
+    for (int attempt = 1;; ++attempt) {
         try {
-            writer_.rollback();
-        } catch (...) {
-            // The failed statement may already have ended the transaction.
+            const std::vector<WriteOutcome> outcomes = apply(batch);
+            for (size_t i = 0; i < batch.size(); ++i) batch[i].done(outcomes[i]);
+            return;
+        } catch (const std::exception& error) {
+            try {
+                store_->rollback();
+            } catch (...) {
+                // The failed statement may already have ended the transaction.
+            }
+            const bool again =
+                dynamic_cast<const RetryableStoreError*>(&error) && attempt < attempts_per_batch;
+            if (!again) {
+                report_failure_(std::string("storage failure: ") + error.what());
+                for (Pending& pending : batch) pending.done(std::nullopt);
+                return;
+            }
         }
-        for (Pending& pending : batch) pending.outcome.set_exception(std::current_exception());
-        return;
     }
-    for (size_t i = 0; i < batch.size(); ++i) batch[i].outcome.set_value(outcomes[i]);
 }
 
 }  // namespace scored

@@ -54,10 +54,11 @@ RequestLog::~RequestLog() {
     flusher_.join();
 }
 
-void RequestLog::request(const httplib::Request& request, const httplib::Response& response) {
-    append(utc_now() + ' ' + printable(request.remote_addr) + ' ' + printable(request.method) +
-           ' ' + printable(request.target) + ' ' + std::to_string(response.status) + ' ' +
-           std::to_string(response.body.size()) + '\n');
+void RequestLog::request(const std::string& address, const std::string& method,
+                         const std::string& target, int status, size_t reply_size) {
+    append(utc_now() + ' ' + printable(address) + ' ' + printable(method) + ' ' +
+           printable(target) + ' ' + std::to_string(status) + ' ' + std::to_string(reply_size) +
+           '\n');
 }
 
 void RequestLog::message(const std::string& text) {

@@ -97,14 +97,12 @@ std::string write_target(int client, int i) {
 }
 
 // A list of 1,000 records, so that a list read returns a full top 100.
-void fill_list(const std::string& database_path) {
-    scored::Database db(database_path, scored::Database::Mode::read_write);
-    scored::prepare_database(db, scored::Sync::full);
-    scored::ScoreWriter writer(db);
-    writer.begin();
+void fill_list(const std::string& database) {
+    const auto store = scored::open_store(database, scored::StoreRole::writer, scored::Sync::full);
+    store->begin();
     for (int i = 0; i < 1000; ++i)
-        writer.insert_record("bench", "FILLER" + std::to_string(i), i * 37 % 5000, i % 50);
-    writer.commit();
+        store->insert_record({"bench", "FILLER" + std::to_string(i), i * 37 % 5000, i % 50, ""});
+    store->commit();
 }
 
 // Runs `load` against a server on a free loopback port over the database.
@@ -112,9 +110,8 @@ bool with_server(const std::string& database_path, scored::Sync sync,
                  const std::function<bool(int port)>& load) {
     scored::ServerConfig config;
     config.port = 0;
-    config.database_path = database_path;
+    config.database = database_path;
     config.sync = sync;
-    config.threads = 48;  // every keep-alive client holds a worker thread
     config.writes_per_minute = 0;
     config.counter_hits_per_minute = 0;
     scored::ScoreServer server(config);
