@@ -6,6 +6,7 @@
 #                                       set, then stops the cluster and deletes the folder
 #   postgres_cluster.sh stop|start      stops or starts the cluster of QUORVANE_TEST_POSTGRES_DIR
 # PostgreSQL refuses to run as root: as root, the cluster runs as the package's postgres user.
+# fsync is off (fast tests) unless QUORVANE_PG_FSYNC=on (durable writes, for the benchmark).
 set -euo pipefail
 
 bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
@@ -21,7 +22,7 @@ as_owner() {
 pg_ctl_on() {
   local dir=$1 action=$2
   as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 -m fast \
-    -o "-c listen_addresses='' -c unix_socket_directories='$dir' -c fsync=off" "$action" >/dev/null
+    -o "-c listen_addresses='' -c unix_socket_directories='$dir' -c fsync=${QUORVANE_PG_FSYNC:-off}" "$action" >/dev/null
 }
 
 case ${1:-} in

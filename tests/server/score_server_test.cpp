@@ -68,6 +68,18 @@ std::string write_target(const std::string& list, int score, const std::string& 
            "&l=" + std::to_string(level);
 }
 
+TEST(StoreLocation, PasswordsNeverReachTheLog) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"scores.db", "scores.db"},
+        {"postgresql://scored@host/db", "postgresql://scored@host/db"},
+        {"postgresql://scored:s3cret@host:5432/db", "postgresql://scored:***@host:5432/db"},
+        {"postgres://u:p@h/db?password=x&sslmode=require",
+         "postgres://u:***@h/db?password=***&sslmode=require"},
+        {"postgresql:///db?host=/run&password=x", "postgresql:///db?host=/run&password=***"},
+    };
+    for (const auto& [location, shown] : cases) EXPECT_EQ(without_password(location), shown);
+}
+
 TEST_F(ScoreServerTest, FourRequestsAnswerInTheGamesFormat) {
     RunningServer server(config());
     ASSERT_GT(server.port(), 0);

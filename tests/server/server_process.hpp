@@ -22,12 +22,15 @@ namespace scored::testing {
 
 class ServerProcess {
 public:
-    // `database` is what --db takes; rate limits are off and every record is listed.
-    ServerProcess(const TempDir& dir, const std::string& log_name, const std::string& database)
+    // `database` is what --db takes; rate limits are off and every record is listed, unless
+    // `options` say otherwise.
+    ServerProcess(const TempDir& dir, const std::string& log_name, const std::string& database,
+                  const std::vector<std::string>& options = {})
         : log_path_(dir.file(log_name)) {
         std::vector<std::string> args = {QUORVANE_SCORED_PATH, "--port", "0", "--db", database,
                                          "--top", "10000", "--writes-per-minute", "0",
                                          "--counter-per-minute", "0"};
+        args.insert(args.end(), options.begin(), options.end());
         std::vector<char*> argv;
         for (auto& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);
