@@ -1,6 +1,7 @@
 #include "group_committer.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 #include <tuple>
 
@@ -8,12 +9,8 @@ namespace scored {
 namespace {
 
 constexpr int attempts_per_batch = 3;
-
-struct ApplyWrite {
-    ScoreStore& store;
-    WriteOutcome operator()(const RecordWrite& r) const { return store.insert_record(r); }
-    WriteOutcome operator()(const CounterHit& c) const { return store.bump_counter(c.counter); }
-};
+// Keeps a transaction's statements and replies within what the connection buffers hold.
+constexpr size_t max_batch = 256;
 
 // Records first, then counter hits, each in key order. Servers sharing a database then take
 // the rows' locks in the same order and cannot deadlock one another.
@@ -67,37 +64,29 @@ void GroupCommitter::run() {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
             if (queue_.empty()) return;  // stopping, and nothing left to commit
-            batch.swap(queue_);
+            const auto end = queue_.begin() + static_cast<std::ptrdiff_t>(
+                                                   std::min(queue_.size(), max_batch));
+            std::move(queue_.begin(), end, std::back_inserter(batch));
+            queue_.erase(queue_.begin(), end);
         }
         commit_batch(batch);
         batch.clear();
     }
 }
 
-std::vector<WriteOutcome> GroupCommitter::apply(const std::vector<Pending>& batch) {
+void GroupCommitter::commit_batch(std::vector<Pending>& batch) {
     std::vector<size_t> order(batch.size());
     std::iota(order.begin(), order.end(), size_t{0});
     std::sort(order.begin(), order.end(),
               [&](size_t a, size_t b) { return goes_before(batch[a].write, batch[b].write); });
-    std::vector<WriteOutcome> outcomes(batch.size());
-    store_->begin();
-    for (const size_t i : order) outcomes[i] = std::visit(ApplyWrite{*store_}, batch[i].write);
-    store_->commit();
-    return outcomes;
-}
-
-void GroupCommitter::commit_batch(std::vector<Pending>& batch) {
+    std::vector<const Write*> writes;
+    for (const size_t i : order) writes.push_back(&batch[i].write);
     for (int attempt = 1;; ++attempt) {
         try {
-            const std::vector<WriteOutcome> outcomes = apply(batch);
-            for (size_t i = 0; i < batch.size(); ++i) batch[i].done(outcomes[i]);
+            const std::vector<WriteOutcome> outcomes = store_->apply(writes);
+            for (size_t i = 0; i < order.size(); ++i) batch[order[i]].done(outcomes[i]);
             return;
         } catch (const std::exception& error) {
-            try {
-                store_->rollback();
-            } catch (...) {
-                // The failed statement may already have ended the transaction.
-            }
             const bool again =
                 dynamic_cast<const RetryableStoreError*>(&error) && attempt < attempts_per_batch;
             if (!again) {

@@ -10,20 +10,12 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <variant>
 #include <vector>
 
 #include "score_store.hpp"
 
 namespace scored {
 
-struct CounterHit {
-    std::string counter;
-};
-
-using Write = std::variant<RecordWrite, CounterHit>;
-// For a record, how it went; for a counter hit, the new total.
-using WriteOutcome = std::variant<WriteResult, int64_t>;
 // Called on the writer thread once the write is committed; nullopt when its transaction failed.
 using WriteDone = std::function<void(std::optional<WriteOutcome>)>;
 
@@ -47,7 +39,6 @@ private:
     };
     void run();
     void commit_batch(std::vector<Pending>& batch);
-    std::vector<WriteOutcome> apply(const std::vector<Pending>& batch);
 
     std::unique_ptr<ScoreStore> store_;
     std::function<void(const std::string&)> report_failure_;

@@ -152,7 +152,12 @@ int HttpFront::bind() {
         if (fd < 0) return -1;
         auto loop = std::make_unique<Loop>();
         loop->front = this;
-        loop->base = event_base_new();
+        // The change list folds the several epoll_ctl calls a connection's life makes between
+        // two waits into one, which counts when every request comes on a new connection.
+        event_config* options = event_config_new();
+        event_config_set_flag(options, EVENT_BASE_FLAG_EPOLL_USE_CHANGELIST);
+        loop->base = event_base_new_with_config(options);
+        event_config_free(options);
         loop->http = evhttp_new(loop->base);
         loop->listener = evconnlistener_new(loop->base, nullptr, nullptr, LEV_OPT_CLOSE_ON_FREE,
                                             -1, fd);

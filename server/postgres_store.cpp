@@ -35,6 +35,22 @@ constexpr const char* schema_sql =
     "CREATE TABLE IF NOT EXISTS list_changes(id INT PRIMARY KEY, version BIGINT NOT NULL);"
     "INSERT INTO list_changes VALUES(1, 0) ON CONFLICT DO NOTHING;";
 
+// Checks the bans, then stores the record unless it is there; answers (banned, stored) counts.
+constexpr const char* insert_record_sql =
+    "WITH banned AS (SELECT 1 FROM bans WHERE list = $1::text AND"
+    "   ((kind = 'name' AND value = $2::bytea) OR (kind = 'address' AND value = $7::bytea))),"
+    " stored AS (INSERT INTO records(list, name, score, level, submitted_at, address)"
+    "   SELECT $1::text, $2::bytea, $3::bigint, $4::bigint, $5::bigint, $6::text"
+    "   WHERE NOT EXISTS (SELECT 1 FROM banned) ON CONFLICT DO NOTHING RETURNING 1)"
+    " SELECT (SELECT count(*) FROM banned), (SELECT count(*) FROM stored)";
+
+constexpr const char* bump_counter_sql =
+    "INSERT INTO counters(name, total) VALUES($1, 1) ON CONFLICT(name)"
+    " DO UPDATE SET total = counters.total + 1 RETURNING total";
+
+constexpr const char* raise_version_sql =
+    "UPDATE list_changes SET version = version + 1 WHERE id = 1";
+
 // A query parameter: text, or raw bytes (names are Latin-1, not valid in a UTF-8 database).
 struct Param {
     std::string value;
@@ -81,32 +97,50 @@ public:
 
     // Runs one statement with its parameters bound; throws with the server's message.
     Result run(const char* sql, std::initializer_list<Param> params = {}) {
-        if (PQstatus(conn_) != CONNECTION_OK) {
-            if (in_transaction_) throw std::runtime_error("database connection lost");
-            PQreset(conn_);
-            if (PQstatus(conn_) != CONNECTION_OK) fail("cannot reach the database");
-        }
-        std::array<const char*, 8> values{};
-        std::array<int, 8> lengths{}, formats{};
-        int count = 0;
-        for (const Param& param : params) {
-            values[count] = param.value.data();
-            lengths[count] = static_cast<int>(param.value.size());
-            formats[count] = param.bytes ? 1 : 0;
-            ++count;
-        }
-        Result result(PQexecParams(conn_, sql, count, nullptr, values.data(), lengths.data(),
-                                   formats.data(), /*binary results*/ 1));
-        const ExecStatusType status = PQresultStatus(result.raw());
-        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-            const char* state = PQresultErrorField(result.raw(), PG_DIAG_SQLSTATE);
-            const std::string message = std::string(sql) + ": " + PQerrorMessage(conn_);
-            // 40P01: deadlock between servers; 40001: serialization failure.
-            if (state && (std::strcmp(state, "40P01") == 0 || std::strcmp(state, "40001") == 0))
-                throw RetryableStoreError(message);
-            throw std::runtime_error(message);
-        }
+        reconnect_if_lost();
+        const Bound bound(params);
+        Result result(PQexecParams(conn_, sql, bound.count, nullptr, bound.values.data(),
+                                   bound.lengths.data(), bound.formats.data(), binary_results));
+        check(result, sql);
         return result;
+    }
+
+    // Statements sent one after another without waiting, then read back together: a whole
+    // transaction costs one round trip. The statements run in one transaction of their own.
+    std::vector<Result> run_pipelined(const std::vector<std::pair<const char*, std::vector<Param>>>&
+                                          statements) {
+        reconnect_if_lost();
+        if (!PQenterPipelineMode(conn_)) fail("cannot start a pipeline");
+        bool sent = true;
+        for (const auto& [sql, params] : statements) {
+            const Bound bound(params);
+            sent = sent && PQsendQueryParams(conn_, sql, bound.count, nullptr, bound.values.data(),
+                                             bound.lengths.data(), bound.formats.data(),
+                                             binary_results);
+        }
+        sent = sent && PQpipelineSync(conn_);
+        std::vector<Result> results;
+        // Each statement's result is followed by a null; the sync's result ends the pipeline.
+        for (size_t i = 0; sent && i < statements.size(); ++i) {
+            PGresult* result = PQgetResult(conn_);
+            if (!result) break;  // the connection failed
+            results.emplace_back(result);
+            while (PGresult* extra = PQgetResult(conn_)) PQclear(extra);
+        }
+        if (sent && results.size() == statements.size()) PQclear(PQgetResult(conn_));
+        PQexitPipelineMode(conn_);
+        if (!sent || results.size() != statements.size()) fail("database connection lost");
+        for (size_t i = 0; i < results.size(); ++i) {
+            if (PQresultStatus(results[i].raw()) == PGRES_PIPELINE_ABORTED) continue;
+            try {
+                check(results[i], statements[i].first);
+            } catch (...) {
+                // The transaction stays open and failed until rolled back.
+                PQclear(PQexec(conn_, "ROLLBACK"));
+                throw;
+            }
+        }
+        return results;
     }
 
     // Runs several statements without parameters (the schema).
@@ -118,9 +152,44 @@ public:
         if (!ok) fail("cannot create the schema");
     }
 
-    void set_in_transaction(bool in_transaction) { in_transaction_ = in_transaction; }
-
 private:
+    static constexpr int binary_results = 1;
+
+    // Parameters in the form libpq takes them.
+    struct Bound {
+        template <typename Params>
+        explicit Bound(const Params& params) {
+            for (const Param& param : params) {
+                values[count] = param.value.data();
+                lengths[count] = static_cast<int>(param.value.size());
+                formats[count] = param.bytes ? 1 : 0;
+                ++count;
+            }
+        }
+        std::array<const char*, 8> values{};
+        std::array<int, 8> lengths{}, formats{};
+        int count = 0;
+    };
+
+    // A connection lost with the server (a restart, a network cut) is opened again.
+    void reconnect_if_lost() {
+        if (PQstatus(conn_) == CONNECTION_OK) return;
+        PQreset(conn_);
+        if (PQstatus(conn_) != CONNECTION_OK) fail("cannot reach the database");
+    }
+
+    void check(const Result& result, const char* sql) {
+        const ExecStatusType status = PQresultStatus(result.raw());
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return;
+        const char* state = PQresultErrorField(result.raw(), PG_DIAG_SQLSTATE);
+        const char* error = PQresultErrorMessage(result.raw());
+        const std::string message = std::string(sql) + ": " + (*error ? error : PQerrorMessage(conn_));
+        // 40P01: deadlock between servers; 40001: serialization failure.
+        if (state && (std::strcmp(state, "40P01") == 0 || std::strcmp(state, "40001") == 0))
+            throw RetryableStoreError(message);
+        throw std::runtime_error(message);
+    }
+
     void connect() {
         // The URL may carry every setting; the connect timeout keeps a dead host from hanging
         // a request for long.
@@ -136,7 +205,6 @@ private:
 
     std::string url_;
     PGconn* conn_ = nullptr;
-    bool in_transaction_ = false;
 };
 
 const char* kind_text(BanKind kind) {
@@ -154,47 +222,38 @@ public:
             db_.run("SET synchronous_commit = off");
     }
 
-    void begin() override {
-        db_.run("BEGIN");
-        db_.set_in_transaction(true);
-        lists_changed_ = false;
-    }
-    void commit() override {
-        if (lists_changed_) raise_version();
-        db_.run("COMMIT");
-        db_.set_in_transaction(false);
-    }
-    void rollback() override {
-        db_.set_in_transaction(false);
-        db_.run("ROLLBACK");
-    }
+    std::vector<WriteOutcome> apply(const std::vector<const Write*>& writes) override {
+        std::vector<std::pair<const char*, std::vector<Param>>> statements = {{"BEGIN", {}}};
+        const auto now = std::to_string(std::time(nullptr));
+        bool any_record = false;
+        for (const Write* write : writes) {
+            if (const auto* w = std::get_if<RecordWrite>(write)) {
+                statements.push_back({insert_record_sql,
+                                      {{w->list}, bytes(w->name), {std::to_string(w->score)},
+                                       {std::to_string(w->level)}, {now}, {w->address},
+                                       bytes(w->address)}});
+                any_record = true;
+            } else {
+                statements.push_back({bump_counter_sql, {{std::get<CounterHit>(*write).counter}}});
+            }
+        }
+        // Raised last, so servers sharing the database queue on this row only for the commit.
+        if (any_record) statements.push_back({raise_version_sql, {}});
+        statements.push_back({"COMMIT", {}});
+        const std::vector<Result> results = db_.run_pipelined(statements);
 
-    WriteResult insert_record(const RecordWrite& w) override {
-        const Result banned = db_.run(
-            "SELECT 1 FROM bans WHERE list = $1 AND"
-            " ((kind = 'name' AND value = $2) OR (kind = 'address' AND value = $3))",
-            {{w.list}, bytes(w.name), bytes(w.address)});
-        if (banned.rows() > 0) return WriteResult::banned;
-        const Result inserted = db_.run(
-            "INSERT INTO records(list, name, score, level, submitted_at, address)"
-            " VALUES($1, $2, $3, $4, $5, $6) ON CONFLICT DO NOTHING",
-            {{w.list},
-             bytes(w.name),
-             {std::to_string(w.score)},
-             {std::to_string(w.level)},
-             {std::to_string(std::time(nullptr))},
-             {w.address}});
-        if (!inserted.changed_a_row()) return WriteResult::already_stored;
-        lists_changed_ = true;
-        return WriteResult::stored;
-    }
-
-    int64_t bump_counter(const std::string& counter) override {
-        return db_
-            .run("INSERT INTO counters(name, total) VALUES($1, 1) ON CONFLICT(name)"
-                 " DO UPDATE SET total = counters.total + 1 RETURNING total",
-                 {{counter}})
-            .integer(0, 0);
+        std::vector<WriteOutcome> outcomes;
+        for (size_t i = 0; i < writes.size(); ++i) {
+            const Result& result = results[i + 1];
+            if (std::holds_alternative<CounterHit>(*writes[i]))
+                outcomes.emplace_back(result.integer(0, 0));
+            else if (result.integer(0, 0) > 0)
+                outcomes.emplace_back(WriteResult::banned);
+            else
+                outcomes.emplace_back(result.integer(0, 1) > 0 ? WriteResult::stored
+                                                               : WriteResult::already_stored);
+        }
+        return outcomes;
     }
 
     int64_t counter_total(const std::string& counter) override {
@@ -222,12 +281,12 @@ public:
     }
 
     bool remove_record(const std::string& list, int64_t id) override {
-        begin();
-        lists_changed_ = db_.run("DELETE FROM records WHERE list = $1 AND id = $2",
-                                 {{list}, {std::to_string(id)}})
-                             .changed_a_row();
-        commit();
-        return lists_changed_;
+        const std::vector<Result> results = db_.run_pipelined(
+            {{"BEGIN", {}},
+             {"DELETE FROM records WHERE list = $1 AND id = $2", {{list}, {std::to_string(id)}}},
+             {raise_version_sql, {}},
+             {"COMMIT", {}}});
+        return results[1].changed_a_row();
     }
 
     bool add_ban(const Ban& ban) override {
@@ -254,12 +313,7 @@ public:
     }
 
 private:
-    void raise_version() {
-        db_.run("UPDATE list_changes SET version = version + 1 WHERE id = 1");
-    }
-
     Connection db_;
-    bool lists_changed_ = false;
 };
 
 }  // namespace

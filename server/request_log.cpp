@@ -10,12 +10,19 @@ namespace {
 constexpr size_t max_logged_target = 200;
 constexpr auto flush_interval = std::chrono::milliseconds(20);
 
+// Formatted once a second per thread: every request's log line starts with it.
 std::string utc_now() {
+    thread_local std::time_t formatted_second = -1;
+    thread_local std::string text;
     const std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    gmtime_r(&now, &parts);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    if (now != formatted_second) {
+        std::tm parts{};
+        gmtime_r(&now, &parts);
+        char buffer[32];
+        std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &parts);
+        text = buffer;
+        formatted_second = now;
+    }
     return text;
 }
 

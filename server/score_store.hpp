@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace scored {
@@ -35,7 +36,15 @@ struct Ban {
     std::string value;  // the name's bytes, or the address as the request log shows it
 };
 
+struct CounterHit {
+    std::string counter;
+};
+
+using Write = std::variant<RecordWrite, CounterHit>;
+
 enum class WriteResult { stored, already_stored, banned };
+// For a record, how it went; for a counter hit, the new total.
+using WriteOutcome = std::variant<WriteResult, int64_t>;
 
 // How a commit reaches the disk. full: a committed write survives a power cut. normal: a
 // committed write survives the server being killed, but the last ones may be lost in a power
@@ -56,14 +65,10 @@ class ScoreStore {
 public:
     virtual ~ScoreStore() = default;
 
-    // Writes run between begin() and commit(); a failed transaction is rolled back.
-    virtual void begin() = 0;
-    virtual void commit() = 0;
-    virtual void rollback() = 0;
-    // Checks the bans, then stores the record unless the same (list, name, score, level) is there.
-    virtual WriteResult insert_record(const RecordWrite& write) = 0;
-    // Adds one to the counter and answers the new total.
-    virtual int64_t bump_counter(const std::string& counter) = 0;
+    // Runs the writes in order in one transaction and answers their outcomes in that order;
+    // when it fails, none of them is stored. A record is checked against the bans, then stored
+    // unless the same (list, name, score, level) is there; a counter hit adds one to the counter.
+    virtual std::vector<WriteOutcome> apply(const std::vector<const Write*>& writes) = 0;
 
     virtual int64_t counter_total(const std::string& counter) = 0;
     virtual int64_t record_count(const std::string& list) = 0;

@@ -85,32 +85,27 @@ public:
         if (role == StoreRole::writer) checkpointer_ = std::make_unique<WalCheckpointer>(path);
     }
 
-    void begin() override { begin_.reset().step(); }
-    void commit() override { commit_.reset().step(); }
-    void rollback() override { rollback_.reset().step(); }
-
-    WriteResult insert_record(const RecordWrite& w) override {
-        banned_.reset().bind_text(1, w.list).bind_blob(2, w.name).bind_blob(3, w.address);
-        const bool banned = banned_.step();
-        banned_.reset();
-        if (banned) return WriteResult::banned;
-        insert_.reset()
-            .bind_text(1, w.list)
-            .bind_blob(2, w.name)
-            .bind(3, w.score)
-            .bind(4, w.level)
-            .bind(5, static_cast<int64_t>(std::time(nullptr)))
-            .bind_text(6, w.address)
-            .step();
-        return db_.changes() == 1 ? WriteResult::stored : WriteResult::already_stored;
-    }
-
-    int64_t bump_counter(const std::string& counter) override {
-        bump_.reset().bind_text(1, counter);
-        bump_.step();
-        const int64_t total = bump_.column_int(0);
-        bump_.step();  // finish the statement so the transaction can commit
-        return total;
+    std::vector<WriteOutcome> apply(const std::vector<const Write*>& writes) override {
+        std::vector<WriteOutcome> outcomes;
+        outcomes.reserve(writes.size());
+        begin_.reset().step();
+        try {
+            for (const Write* write : writes) {
+                if (const auto* record = std::get_if<RecordWrite>(write))
+                    outcomes.emplace_back(insert_record(*record));
+                else
+                    outcomes.emplace_back(bump_counter(std::get<CounterHit>(*write).counter));
+            }
+            commit_.reset().step();
+        } catch (...) {
+            try {
+                rollback_.reset().step();
+            } catch (...) {
+                // The failed statement may already have ended the transaction.
+            }
+            throw;
+        }
+        return outcomes;
     }
 
     int64_t counter_total(const std::string& counter) override {
@@ -161,6 +156,30 @@ public:
     }
 
 private:
+    WriteResult insert_record(const RecordWrite& w) {
+        banned_.reset().bind_text(1, w.list).bind_blob(2, w.name).bind_blob(3, w.address);
+        const bool banned = banned_.step();
+        banned_.reset();
+        if (banned) return WriteResult::banned;
+        insert_.reset()
+            .bind_text(1, w.list)
+            .bind_blob(2, w.name)
+            .bind(3, w.score)
+            .bind(4, w.level)
+            .bind(5, static_cast<int64_t>(std::time(nullptr)))
+            .bind_text(6, w.address)
+            .step();
+        return db_.changes() == 1 ? WriteResult::stored : WriteResult::already_stored;
+    }
+
+    int64_t bump_counter(const std::string& counter) {
+        bump_.reset().bind_text(1, counter);
+        bump_.step();
+        const int64_t total = bump_.column_int(0);
+        bump_.step();  // finish the statement so the transaction can commit
+        return total;
+    }
+
     // The first column of the first row, 0 when there is no row.
     static int64_t single_int(Statement& query) {
         const int64_t value = query.step() ? query.column_int(0) : 0;

@@ -222,10 +222,15 @@ WriteResult run_writes(const std::vector<int>& ports) {
 // A list of 1,000 records, so that a list read returns a full top 100.
 void fill_list(const std::string& database) {
     const auto store = scored::open_store(database, scored::StoreRole::writer, scored::Sync::full);
-    store->begin();
-    for (int i = 0; i < 1000; ++i)
-        store->insert_record({"bench", "FILLER" + std::to_string(i), i * 37 % 5000, i % 50, ""});
-    store->commit();
+    for (int chunk = 0; chunk < 10; ++chunk) {
+        std::vector<scored::Write> writes;
+        for (int i = chunk * 100; i < (chunk + 1) * 100; ++i)
+            writes.push_back(scored::RecordWrite{"bench", "FILLER" + std::to_string(i),
+                                                 i * 37 % 5000, i % 50, ""});
+        std::vector<const scored::Write*> batch;
+        for (const auto& write : writes) batch.push_back(&write);
+        store->apply(batch);
+    }
 }
 
 const char* verdict(bool met) {
@@ -244,22 +249,29 @@ void print_reads(const char* what, const WrkResult& r, const WrkResult* ceiling)
     std::fflush(stdout);
 }
 
-// Runs servers on `database`; answers false when a request failed.
+// `processes` servers on one database, their logs named after `role`.
+struct ServerGroup {
+    ServerGroup(const TempDir& dir, const std::string& role, const std::string& database,
+                int processes, const std::vector<std::string>& options) {
+        for (int p = 0; p < processes; ++p) {
+            servers.push_back(std::make_unique<ServerProcess>(
+                dir, role + std::to_string(p) + ".log", database, options));
+            ports.push_back(servers.back()->port());
+        }
+    }
+    std::vector<std::unique_ptr<ServerProcess>> servers;
+    std::vector<int> ports;
+};
+
+// Runs servers on the databases; answers false when a request failed.
 bool measure(const char* label, const TempDir& dir, const std::string& reads_database,
              const std::string& writes_database, int processes, bool with_ceiling) {
     std::printf("%s, %d server process(es):\n", label, processes);
     fill_list(reads_database);
     bool ok = true;
     {
-        std::vector<std::unique_ptr<ServerProcess>> servers;
-        std::vector<int> ports;
-        for (int p = 0; p < processes; ++p) {
-            servers.push_back(std::make_unique<ServerProcess>(
-                dir, "reads" + std::to_string(p) + ".log", reads_database,
-                std::vector<std::string>{"--top", "100"}));
-            ports.push_back(servers.back()->port());
-        }
-        const std::string body = servers.front()->get("/bench").body;
+        const ServerGroup readers(dir, "reads", reads_database, processes, {"--top", "100"});
+        const std::string body = readers.servers.front()->get("/bench").body;
         std::unique_ptr<StaticFileServer> nginx;
         if (with_ceiling)
             nginx = std::make_unique<StaticFileServer>(
@@ -273,21 +285,14 @@ bool measure(const char* label, const TempDir& dir, const std::string& reads_dat
                 print_reads(keep_alive ? "nginx, keep-alive" : "nginx, new connection each",
                             ceiling, nullptr);
             }
-            const WrkResult reads = wrk_all(ports, "/bench", keep_alive);
+            const WrkResult reads = wrk_all(readers.ports, "/bench", keep_alive);
             print_reads(keep_alive ? "list reads, keep-alive" : "list reads, new connection each",
                         reads, nginx ? &ceiling : nullptr);
             ok = ok && reads.errors == 0;
         }
     }
-    std::vector<std::unique_ptr<ServerProcess>> servers;
-    std::vector<int> ports;
-    for (int p = 0; p < processes; ++p) {
-        servers.push_back(std::make_unique<ServerProcess>(
-            dir, "writes" + std::to_string(p) + ".log", writes_database,
-            std::vector<std::string>{"--sync", "full"}));
-        ports.push_back(servers.back()->port());
-    }
-    const WriteResult writes = run_writes(ports);
+    const ServerGroup writers(dir, "writes", writes_database, processes, {"--sync", "full"});
+    const WriteResult writes = run_writes(writers.ports);
     std::printf("  %-34s %8.0f req/s (goal %.0f: %s)  p99 %6.2f ms  failed %zu\n",
                 "durable writes, --sync full", writes.per_second, goal_writes_per_second,
                 verdict(writes.per_second >= goal_writes_per_second), writes.p99_ms,
