@@ -46,7 +46,10 @@ constexpr double goal_p99_ms = 5.0;
 constexpr double goal_writes_per_second = 10'000;
 constexpr int wrk_connections = 8;
 constexpr int write_clients = 8;
-constexpr auto wrk_seconds = 5;
+constexpr auto wrk_seconds = 3;
+// Runs of nginx and of the servers alternate, and the median of each counts: other work on the
+// machine then weighs on both sides alike.
+constexpr int read_rounds = 3;
 
 std::string load_average() {
     std::ifstream in("/proc/loadavg");
@@ -117,6 +120,13 @@ WrkResult wrk_all(const std::vector<int>& ports, const std::string& path, bool k
         total.errors += one.errors;
     }
     return total;
+}
+
+// The run with the median rate.
+const WrkResult& median(std::vector<WrkResult>& runs) {
+    std::sort(runs.begin(), runs.end(),
+              [](const WrkResult& a, const WrkResult& b) { return a.per_second < b.per_second; });
+    return runs[runs.size() / 2];
 }
 
 // A free loopback port for nginx.
@@ -279,16 +289,19 @@ bool measure(const char* label, const TempDir& dir, const std::string& reads_dat
         std::printf("  list reply: %zu bytes; load average %s\n", body.size(),
                     load_average().c_str());
         for (const bool keep_alive : {true, false}) {
-            WrkResult ceiling;
-            if (nginx && nginx->port() > 0) {
-                ceiling = wrk_all({nginx->port()}, "/bench", keep_alive);
-                print_reads(keep_alive ? "nginx, keep-alive" : "nginx, new connection each",
-                            ceiling, nullptr);
+            std::vector<WrkResult> ceiling, reads;
+            for (int round = 0; round < read_rounds; ++round) {
+                if (nginx && nginx->port() > 0)
+                    ceiling.push_back(wrk_all({nginx->port()}, "/bench", keep_alive));
+                reads.push_back(wrk_all(readers.ports, "/bench", keep_alive));
             }
-            const WrkResult reads = wrk_all(readers.ports, "/bench", keep_alive);
+            if (!ceiling.empty())
+                print_reads(keep_alive ? "nginx, keep-alive" : "nginx, new connection each",
+                            median(ceiling), nullptr);
+            const WrkResult typical = median(reads);
             print_reads(keep_alive ? "list reads, keep-alive" : "list reads, new connection each",
-                        reads, nginx ? &ceiling : nullptr);
-            ok = ok && reads.errors == 0;
+                        typical, ceiling.empty() ? nullptr : &median(ceiling));
+            for (const WrkResult& r : reads) ok = ok && r.errors == 0;
         }
     }
     const ServerGroup writers(dir, "writes", writes_database, processes, {"--sync", "full"});
@@ -307,8 +320,8 @@ int main() {
     TempDir dir;
     chmod(dir.file("").c_str(), 0755);  // nginx's workers read the static file as another user
     std::printf("score server on 127.0.0.1, %u hardware threads shared by servers and load; "
-                "wrk -t1 -c%d -d%ds\n",
-                std::thread::hardware_concurrency(), wrk_connections, wrk_seconds);
+                "wrk -t1 -c%d -d%ds, median of %d alternating runs\n",
+                std::thread::hardware_concurrency(), wrk_connections, wrk_seconds, read_rounds);
     bool ok = measure("SQLite", dir, dir.file("reads.db"), dir.file("writes.db"), 1, true);
     if (scored::testing::postgres_cluster_url()) {
         for (const int processes : {1, 2}) {
