@@ -18,7 +18,7 @@ protected:
         FrontEnd::SetUp();
         scored::ServerConfig config;
         config.port = 0;
-        config.database_path = (dir / "scores.db").string();
+        config.database = (dir / "scores.db").string();
         config.writes_per_minute = 0;
         config.counter_hits_per_minute = 0;
         server = std::make_unique<scored::ScoreServer>(config);
