@@ -1,6 +1,8 @@
 // The toolkit frame and the desktop picture drawn first in it.
+#include "orbel/combo_box.h"
 #include "orbel/draw_helpers.h"
 #include "orbel/gadget.h"
+#include "orbel/menu.h"
 #include "orbel/mouse_state.h"
 #include "orbel/skin.h"
 #include "orbel/toolkit.h"
@@ -12,6 +14,9 @@ void gui_frame() {
     Toolkit& tk = toolkit();
     if (tk.desktop_picture) draw_image_tinted(tk.desktop_picture, 0, 0, scheme().white, 0, kit::blend_solid);
     MouseState::update();
+    // Whatever held the press (a gadget since hidden, disabled or freed included) lets go of it
+    // once the button is up, so windows can be dragged again.
+    if (!MouseState::left_down) tk.mouse_free = 1;
 
     // Each window once per frame in the order the frame began with: one activated during the pass
     // moves to the end of the list and is drawn on top from the next frame on; one freed during the
@@ -19,6 +24,9 @@ void gui_frame() {
     for (const WindowRef& window : tk.window_list.snapshot()) {
         if (!window->freed && tk.window_list.contains(window.get())) window->update();
     }
+    // The open combo list, then the menu bar and its menus, lie above every window.
+    draw_combo_popup();
+    draw_menus();
 
     draw_pointer(tk.cursor_kind);
     kit::set_font(fonts().text_font);

@@ -1,6 +1,8 @@
 #include "orbel/text_helpers.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "kit/graphics.h"
 
@@ -21,6 +23,11 @@ std::size_t byte_offset(std::string_view text, int pos) {
 
 }  // namespace
 
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char p, char q) { return upper(p) == upper(q); });
+}
+
 std::string remove_chars(std::string_view text, int pos, int count) {
     if (pos < 0 || count < 1) return std::string(text);
     const std::size_t from = byte_offset(text, pos);
@@ -29,6 +36,16 @@ std::string remove_chars(std::string_view text, int pos, int count) {
     std::string result(text.substr(0, from));
     result.append(text.substr(to));
     return result;
+}
+
+std::string format_number(float value, int whole_values) {
+    char text[64];
+    if (whole_values) {
+        std::snprintf(text, sizeof text, "%.0f", std::trunc(value) + 0.0f);  // no "-0"
+    } else {
+        std::snprintf(text, sizeof text, "%#.9g", static_cast<double>(value));
+    }
+    return text;
 }
 
 std::string insert_text(std::string_view text, std::string_view piece, int pos) {

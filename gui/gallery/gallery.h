@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "gallery/input_page.h"
+#include "gallery/lists_page.h"
 #include "orbel/orbel.h"
 
 namespace gallery {
@@ -33,6 +35,8 @@ private:
     void build_pointers();
     void report(const std::string& what);
 
+    InputPage input_page_;
+    std::shared_ptr<orbel::Button> open_input_page_;
     std::shared_ptr<orbel::Label> status_;
     std::shared_ptr<orbel::Button> plain_button_;
     std::shared_ptr<orbel::ImageButton> image_button_;
@@ -44,6 +48,7 @@ private:
     std::shared_ptr<orbel::Button> pointer_set_button_;
     int pointer_set_ = 1;
     int clicks_ = 0;
+    std::unique_ptr<ListsPage> lists_;
 };
 
 }  // namespace gallery

@@ -95,6 +95,46 @@ TEST_F(SkinRender, WindowBodyButtonAndPictureShowTheSkin) {
     window->free();
 }
 
+TEST_F(SkinRender, InputGadgetsShowTheirSkin) {
+    // The group box grabs its frame from the back buffer, so it is made before anything is drawn.
+    const auto window = orbel::Window::create("Inputs", 50, 50, 700, 500, 0, 0, 0, 20);
+    const auto group = orbel::GroupBox::create(window, "Group", 400, 300, 200, 100);
+    const auto unchecked = orbel::CheckBox::create(window, "Off", 10, 10, 0);
+    const auto checked = orbel::CheckBox::create(window, "On", 10, 40, 1);
+    const auto slider = orbel::Slider::create(window, "", 10, 80, 200, 20, 0, 0, 100, 1, 0, 0);
+    const auto bar = orbel::ProgressBar::create(window, "", 10, 120, 200, 21, 50, 100);
+    const auto field = orbel::InputField::create(window, "", 10, 160, 10, 10);
+    draw_frame();
+    draw_frame();
+
+    EXPECT_FALSE(near(pixel(unchecked->screen_x + 8, unchecked->screen_y + 8),
+                      pixel(checked->screen_x + 8, checked->screen_y + 8), 10));
+    // The orange knob at the start of the bar, the sunken body beyond it.
+    const Colour knob = pixel(slider->screen_x + 25, slider->screen_y + 10);
+    EXPECT_GT(knob.r, knob.g + 30);
+    EXPECT_GT(knob.g, knob.b);
+    EXPECT_FALSE(near(knob, pixel(slider->screen_x + 150, slider->screen_y + 10), 20));
+    EXPECT_TRUE(near(pixel(slider->screen_x, slider->screen_y), {77, 77, 77}));
+    // Half full: the filled half shows the body, the rest the bar picture.
+    EXPECT_FALSE(near(pixel(bar->screen_x + 50, bar->screen_y + 10), pixel(bar->screen_x + 150, bar->screen_y + 10),
+                      10));
+    // The group frame's lines, with the title's gap in the top edge.
+    kit::set_font(orbel::fonts().text_font);
+    const int edge_y = group->screen_y + kit::text_height("Group") / 2;
+    EXPECT_TRUE(near(pixel(group->screen_x, edge_y + 50), {28, 28, 28}));
+    EXPECT_TRUE(near(pixel(group->screen_x + 150, edge_y), {28, 28, 28}));
+    EXPECT_TRUE(near(pixel(group->screen_x + 200, edge_y + 100), {28, 28, 28}));
+    EXPECT_FALSE(near(pixel(group->screen_x + 14, edge_y), {28, 28, 28}));
+
+    // Editing: the focused picture and the orange caret.
+    const Colour unfocused = pixel(field->screen_x + 40, field->screen_y + 5);
+    field->state = 1;
+    draw_frame();
+    EXPECT_FALSE(near(unfocused, pixel(field->screen_x + 40, field->screen_y + 5), 5));
+    EXPECT_TRUE(near(pixel(field->screen_x + 2, field->screen_y + 5), {255, 155, 50}));
+    window->free();
+}
+
 TEST_F(SkinRender, BitmapFontDrawsRealGlyphs) {
     kit::set_blend(kit::blend_alpha);
     kit::set_color(255, 255, 255);
@@ -107,6 +147,53 @@ TEST_F(SkinRender, BitmapFontDrawsRealGlyphs) {
             if (pixel(x, y).r > 200) ++lit;
     EXPECT_GT(lit, 40);
     orbel::reset_draw_state();
+}
+
+TEST_F(SkinRender, ListComboTabAndMenuShowTheirColours) {
+    const auto window = orbel::Window::create("Lists", 100, 100, 600, 400, 0, 0, 0, 20);
+    const auto list = orbel::ListBox::create(window, 10, 10, 200, 6);
+    list->add_item("A");
+    list->add_item("[]");
+    list->select_index(1);
+    const auto combo = orbel::ComboBox::create(window, 250, 10, 150);
+    combo->add_item("One");
+    const auto tabs = orbel::TabPanel::create(window, "First|Second", 250, 200, 300, 150);
+    const auto menu = orbel::Menu::create("File");
+    menu->add_item("Open");
+    draw_frame();
+    draw_frame();
+
+    const int line = orbel::fonts().line_height;
+    const int lx = list->screen_x, ly = list->screen_y;
+    EXPECT_TRUE(near(pixel(lx + list->width - 10, ly + line / 2), {239, 136, 14}));  // the selected row
+    EXPECT_TRUE(near(pixel(lx + 10, ly + line + line / 2), {120, 120, 120}));       // the separator
+    EXPECT_TRUE(near(pixel(combo->screen_x, combo->screen_y), {77, 77, 77}));        // the bevelled body
+
+    // The current tab wears the other pieces.
+    const int tab_y = tabs->screen_y + 3;
+    EXPECT_FALSE(near(pixel(tabs->screen_x + 12, tab_y), pixel(tabs->screen_x + tabs->tab_width() + 12, tab_y), 2));
+
+    // The open list and the open menu over the window, each with its shadow.
+    orbel::Toolkit& tk = orbel::toolkit();
+    combo->state = 1;
+    tk.popup_open = 1;
+    tk.popup_combo = combo;
+    tk.popup_x = combo->screen_x;
+    tk.popup_y = combo->screen_y + combo->height + 1;
+    tk.popup_w = combo->width + 16;
+    tk.popup_h = orbel::popup_height(*combo);
+    menu->state = 1;
+    draw_frame();
+    const Colour list_shadow = pixel(tk.popup_x + tk.popup_w + 1, tk.popup_y + tk.popup_h + 1);
+    EXPECT_LT(list_shadow.r, 60);
+    const int mx = menu->x - 5, my = menu->y + line + 1, mw = menu->drop_width + 25;
+    EXPECT_TRUE(near(pixel(mx + 5, my + 5), {239, 136, 14}));  // the icon strip
+    EXPECT_TRUE(near(pixel(mx + mw - 3, my + menu->drop_height / 2), {60, 60, 60}));
+    EXPECT_LT(pixel(mx + mw + 2, my + menu->drop_height + 2).r, 90);  // below the bar, right of the panel
+
+    orbel::close_all_popups();
+    orbel::close_menus(1);
+    window->free();
 }
 
 }  // namespace
