@@ -15,6 +15,9 @@ void shutdown_platform();
 bool is_headless();  // the headless backend is in use (tests, benchmarks)
 
 std::size_t memory_in_use();  // bytes the process holds (its resident set)
+// The folder that holds the running program, with "/" separators and a trailing "/"; "" when the
+// system does not tell.
+std::string program_dir();
 
 std::string clipboard_text();
 void set_clipboard_text(const std::string& utf8);

@@ -1,10 +1,12 @@
-// The Linux drive list: the root, the home folder and the media read from the mount table.
+// The Linux drive list (the root, the home folder and the media read from the mount table) and
+// the program's own folder.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 
 #include "io/mount_table.h"
+#include "kit/stream.h"
 #include "kit/system.h"
 #include "temp_dir.h"
 
@@ -47,6 +49,12 @@ TEST(DriveRootsTest, MediaMountsWithTheirKinds) {
         EXPECT_EQ(roots[i].kind, expected[i].second) << roots[i].path;
     }
     EXPECT_TRUE(detail::media_roots(dir.file("missing")).empty());
+}
+
+TEST(DriveRootsTest, ProgramDirHoldsThisTest) {
+    const std::string folder = program_dir();
+    ASSERT_TRUE(folder.ends_with("/")) << folder;
+    EXPECT_EQ(file_type(folder + "io_test"), file_regular) << folder;
 }
 
 }  // namespace
