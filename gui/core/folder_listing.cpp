@@ -8,6 +8,7 @@
 #include "kit/system.h"
 #include "orbel/file_requester.h"
 #include "orbel/skin.h"
+#include "orbel/text_helpers.h"
 
 namespace orbel {
 namespace {
@@ -19,10 +20,6 @@ std::string upper_extension(std::string_view name) {
     std::string tail(name.substr(name.size() < 4 ? 0 : name.size() - 4));
     std::ranges::transform(tail, tail.begin(), upper);
     return tail;
-}
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) { return upper(x) == upper(y); });
 }
 
 // By name without regard to letter case, bytes compared unsigned so UTF-8 sorts after ASCII;
@@ -62,7 +59,7 @@ RequesterMemory& requester_memory() {
 
 bool filter_matches(std::string_view filter, std::string_view file_name) {
     if (filter.empty() || filter == every_file) return true;
-    return same_ignoring_case(filter, upper_extension(file_name));
+    return equal_ignoring_case(filter, upper_extension(file_name));
 }
 
 std::string file_icon(std::string_view file_name) {
@@ -83,7 +80,7 @@ std::optional<std::vector<FolderEntry>> folder_entries(const std::string& folder
         if (name == ".") continue;
         // file_type follows links; one that leads nowhere or round in a loop is neither kind.
         const int type = kit::file_type(join_path(folder, name));
-        if (type == kit::file_directory && !same_ignoring_case(name, system_folder)) {
+        if (type == kit::file_directory && !equal_ignoring_case(name, system_folder)) {
             folders.push_back(std::move(name));
         } else if (type == kit::file_regular && !folders_only && filter_matches(filter, name)) {
             files.push_back(std::move(name));
