@@ -86,4 +86,29 @@ std::function<std::pair<int, int>()> inside(const std::string& caption, int dx =
     };
 }
 
+// The middle of the row showing `text` in the nth list box of the window on top (the first rows shown).
+inline std::function<std::pair<int, int>()> list_row(const std::string& text, int nth = 0) {
+    return [=] {
+        const auto list = find_gadget<orbel::ListBox>("", nth);
+        const int line = orbel::fonts().line_height;
+        for (std::size_t i = 0; i < list->items.size(); ++i)
+            if (list->items[i].text == text)
+                return std::pair{list->screen_x + 30, list->screen_y + static_cast<int>(i) * line + line / 2};
+        throw std::runtime_error("no row " + text);
+    };
+}
+
+// Chooses the entry of the nth combo box of the window on top: opens its list, then clicks the entry.
+inline void choose_in_combo(ModalScript& script, const std::string& text, int nth = 0) {
+    script.click(inside<orbel::ComboBox>("", 5, 5, nth)).click([=] {
+        const auto combo = find_gadget<orbel::ComboBox>("", nth);
+        const int line = orbel::fonts().line_height;
+        const int popup_y = combo->screen_y + combo->height + 1;
+        for (std::size_t i = 0; i < combo->items.size(); ++i)
+            if (combo->items[i].text == text)
+                return std::pair{combo->screen_x + 30, popup_y + static_cast<int>(i) * line + line / 2};
+        throw std::runtime_error("no entry " + text);
+    });
+}
+
 }  // namespace orbel_test
