@@ -79,7 +79,7 @@ std::shared_ptr<Kind> find_gadget(const std::string& caption = "", int nth = 0) 
 
 // A point inside a gadget, `dx`, `dy` from its top-left corner.
 template <class Kind>
-std::function<std::pair<int, int>()> inside(const std::string& caption, int dx = 5, int dy = 5, int nth = 0) {
+std::function<std::pair<int, int>()> inside(const std::string& caption = "", int dx = 5, int dy = 5, int nth = 0) {
     return [=] {
         const auto gadget = find_gadget<Kind>(caption, nth);
         return std::pair{gadget->screen_x + dx, gadget->screen_y + dy};
