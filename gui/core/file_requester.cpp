@@ -1,6 +1,8 @@
 // The file and path requesters: one browsing window, two ways of answering.
 #include "orbel/file_requester.h"
 
+#include <algorithm>
+
 #include "core/modal_loop.h"
 #include "core/requester_paths.h"
 #include "kit/graphics.h"
@@ -29,6 +31,7 @@ struct Browser {
     std::shared_ptr<ListBox> list;
     std::shared_ptr<InputField> name;
     std::string folder;  // the folder shown, ending in "/"
+    std::vector<FolderEntry> shown;
 
     Browser(const std::string& title, const std::string& confirm_caption, int name_chars) {
         const int x = kit::screen_width() / 2 - window_width / 2;
@@ -52,14 +55,15 @@ struct Browser {
 
     // Shows the folder, naming it as the system does once it is entered.
     void show(const std::string& target, std::string_view filter, bool folders_only) {
-        const bool entered = list_directory(target, *list, filter, folders_only);
+        const bool entered = kit::change_dir(target);
+        shown = list_directory(target, *list, filter, folders_only);
         const std::string here = entered ? kit::current_dir() : "";
         folder = with_slash(here.empty() ? target : here);
     }
 
-    // The list entry under the last click leads to a folder.
+    // The entry was listed as a folder (it may have gone since, and then shows empty).
     bool leads_to_folder(const std::string& entry) const {
-        return entry == ".." || kit::file_type(join_path(folder, entry)) == kit::file_directory;
+        return std::ranges::any_of(shown, [&](const FolderEntry& e) { return e.is_folder && e.name == entry; });
     }
 
     // The user picked another drive or root: it is shown and becomes `last_dir`.

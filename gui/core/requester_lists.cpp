@@ -26,16 +26,14 @@ const std::string separator_row = "[]";
 
 }  // namespace
 
-bool list_directory(const std::string& folder, ListBox& list, std::string_view filter, bool folders_only) {
+std::vector<FolderEntry> list_directory(const std::string& folder, ListBox& list, std::string_view filter,
+                                       bool folders_only) {
     list.clear();
-    const bool entered = kit::change_dir(folder);
-    const auto entries = folder_entries(folder, filter, folders_only);
-    if (!entries) {
-        list.add_item("..", folder_icon());
-        return entered;
-    }
-    bool separated = folders_only;
-    for (const FolderEntry& entry : *entries) {
+    kit::change_dir(folder);
+    const auto read = folder_entries(folder, filter, folders_only);
+    const std::vector<FolderEntry> entries = read ? *read : std::vector<FolderEntry>{{"..", true}};
+    bool separated = folders_only || !read;
+    for (const FolderEntry& entry : entries) {
         if (!entry.is_folder && !separated) {
             list.add_item(separator_row, "");
             separated = true;
@@ -43,7 +41,7 @@ bool list_directory(const std::string& folder, ListBox& list, std::string_view f
         list.add_item(entry.name, entry.is_folder ? folder_icon() : file_icon(entry.name));
     }
     if (!separated) list.add_item(separator_row, "");
-    return entered;
+    return entries;
 }
 
 void list_drives(ComboBox& combo) {

@@ -46,7 +46,7 @@ TEST_F(FileRequesters, ListsTheFolderGoesInAndBackUpAndOpensAClickedFile) {
         EXPECT_EQ(rows(), root_rows(FolderTree::files()));
         EXPECT_EQ(find_gadget<orbel::ComboBox>("", 0)->selected_text, orbel::requester_memory().last_dir);
     });
-    script.click(list_row("picture.PNG")).then([] { EXPECT_EQ(name_field()->text, "picture.PNG"); });
+    script.click(list_row("notes.txt")).then([] { EXPECT_EQ(name_field()->text, "notes.txt"); });
     script.click(list_row("alpha")).then([&] {
         EXPECT_EQ(rows(), alpha_rows);  // one click opens a folder ...
         EXPECT_EQ(name_field()->text, "");  // ... and forgets the file chosen before
@@ -123,14 +123,14 @@ TEST_F(FileRequesters, ConfirmingWithNothingChosenAlertsAndStaysOpen) {
         const auto alert = orbel::toolkit().window_list.snapshot().back();
         EXPECT_EQ(alert->text, "Alert");
     });
-    script.click(inside<orbel::Button>("Ok")).then([] {
+    script.click(inside<orbel::Button>("Ok")).wait().then([] {
         const auto requester = orbel::toolkit().window_list.snapshot().back();
         EXPECT_EQ(requester->text, "Open");
         EXPECT_EQ(requester->disabled, 0) << "the requester is active again";
         EXPECT_EQ(orbel::toolkit().activation_enabled, 0);
     });
-    script.click(list_row("song.ogg")).click(inside<orbel::Button>("Open"));
-    EXPECT_EQ(open_file(), tree.path("song.ogg"));
+    script.click(list_row("pack.zip")).click(inside<orbel::Button>("Open"));
+    EXPECT_EQ(open_file(), tree.path("pack.zip"));
 }
 
 TEST_F(FileRequesters, AnotherDriveIsShownAndBecomesTheLastFolder) {

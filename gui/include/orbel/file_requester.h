@@ -42,9 +42,9 @@ std::optional<std::vector<FolderEntry>> folder_entries(const std::string& folder
 
 // Makes `folder` the working directory and refills the list with its entries: the folders, a
 // separator row and the files (no separator and no files when `folders_only`). A folder that
-// cannot be read shows only "..", the way back up. The result tells whether the folder became the
-// working directory.
-bool list_directory(const std::string& folder, ListBox& list, std::string_view filter, bool folders_only);
+// cannot be read shows only "..", the way back up. Returns the entries listed.
+std::vector<FolderEntry> list_directory(const std::string& folder, ListBox& list, std::string_view filter,
+                                       bool folders_only);
 // Appends the drives or roots of the system (kit::drive_roots) with icons by their kind.
 void list_drives(ComboBox& combo);
 // Appends the "|"-separated entries (an entry may be empty) and chooses `chosen`.
