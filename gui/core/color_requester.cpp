@@ -4,10 +4,8 @@
 #include <array>
 
 #include "core/modal_loop.h"
-#include "kit/graphics.h"
-#include "orbel/button.h"
+#include "core/requester_window.h"
 #include "orbel/slider.h"
-#include "orbel/window.h"
 
 namespace orbel {
 namespace {
@@ -20,13 +18,7 @@ std::uint8_t component(const Slider& slider) { return static_cast<std::uint8_t>(
 }  // namespace
 
 int color_requester(const std::string& title, Rgb& colour) {
-    const int x = kit::screen_width() / 2 - window_width / 2;
-    const int y = kit::screen_height() / 2 - window_height / 2;
-    const WindowRef window = Window::create(title, x, y, window_width, window_height, 0, 1, 0, window_style::framed);
-    const auto ok = Button::create(window, "Ok", 10, 95, 100);
-    ok->tooltip = "Confirm your choice ...";
-    const auto cancel = Button::create(window, "Cancel", 170, 95, 100);
-    cancel->tooltip = "Close the window ...";
+    const auto [window, ok, cancel] = make_requester_window(title, window_width, window_height, "Ok", 95, 170);
     const std::array<int, 3> start{colour.r, colour.g, colour.b};
     const std::array<const char*, 3> captions{"Red", "Green", "Blue"};
     std::array<std::shared_ptr<Slider>, 3> sliders;

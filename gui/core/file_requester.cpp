@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/modal_loop.h"
+#include "core/requester_window.h"
 #include "core/requester_paths.h"
 #include "kit/graphics.h"
 #include "kit/stream.h"
@@ -24,23 +25,15 @@ constexpr int window_width = 400, window_height = 350;
 constexpr int name_max_length = 255;
 
 // The window both requesters browse in, and the folder it shows.
-struct Browser {
-    WindowRef window;
-    std::shared_ptr<Button> confirm, cancel;
+struct Browser : RequesterWindow {
     std::shared_ptr<ComboBox> drives;
     std::shared_ptr<ListBox> list;
     std::shared_ptr<InputField> name;
     std::string folder;  // the folder shown, ending in "/"
     std::vector<FolderEntry> shown;
 
-    Browser(const std::string& title, const std::string& confirm_caption, int name_chars) {
-        const int x = kit::screen_width() / 2 - window_width / 2;
-        const int y = kit::screen_height() / 2 - window_height / 2;
-        window = Window::create(title, x, y, window_width, window_height, 0, 1, 0, window_style::framed);
-        confirm = Button::create(window, confirm_caption, 10, 295, 100);
-        confirm->tooltip = "Confirm your choice ...";
-        cancel = Button::create(window, "Cancel", 290, 295, 100);
-        cancel->tooltip = "Close the window ...";
+    Browser(const std::string& title, const std::string& confirm_caption, int name_chars)
+        : RequesterWindow(make_requester_window(title, window_width, window_height, confirm_caption, 295, 290)) {
         Label::create(window, "Drives:", 10, 12, align::left, scheme().requester_text);
         drives = ComboBox::create(window, 70, 10, 320);
         list = ListBox::create(window, 10, 35, 380, 14);

@@ -1,8 +1,8 @@
 // The screen-mode requester: a chooser on a screen of its own that reopens the screen in the mode
 // picked.
 #include "core/modal_loop.h"
+#include "core/requester_window.h"
 #include "kit/graphics.h"
-#include "orbel/button.h"
 #include "orbel/combo_box.h"
 #include "orbel/list_box.h"
 #include "orbel/screen_mode_requester.h"
@@ -26,13 +26,7 @@ int screen_mode_requester(const std::string& title, const std::string& desktop_p
     gui_start(1, 1);
     set_desktop_picture(desktop_picture);
 
-    const int x = kit::screen_width() / 2 - window_width / 2;
-    const int y = kit::screen_height() / 2 - window_height / 2;
-    const WindowRef window = Window::create(title, x, y, window_width, window_height, 0, 1, 0, window_style::framed);
-    const auto open = Button::create(window, "Open", 10, 245, 100);
-    open->tooltip = "Confirm your choice ...";
-    const auto cancel = Button::create(window, "Cancel", 170, 245, 100);
-    cancel->tooltip = "Close the window ...";
+    const auto [window, open, cancel] = make_requester_window(title, window_width, window_height, "Open", 245, 170);
     const auto sync = ComboBox::create(window, 10, 224, 260);
     for (const std::string& choice : sync_choices) sync->add_item(choice, "");
     sync->select_text(sync_choices[0], 1);

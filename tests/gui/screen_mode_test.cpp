@@ -60,6 +60,7 @@ TEST_F(ScreenModeRequester, OpensTheChosenModeOnItsOwnScreenAndLeavesTheToolkitS
     hl::set_display_modes({{800, 600, 16, 60}, {800, 600, 32, 60}, {1024, 768, 16, 60}});
     int backdrops = 0;
     orbel::toolkit().hooks.draw_backdrop = [&] { ++backdrops; };
+    orbel::Menu::create("File");  // the application's menu bar, made for the old screen
     ModalScript script;
     script.then([] {
         EXPECT_EQ(kit::screen_width(), 640);
@@ -83,6 +84,8 @@ TEST_F(ScreenModeRequester, OpensTheChosenModeOnItsOwnScreenAndLeavesTheToolkitS
     EXPECT_EQ(kit::screen_height(), 768);
     EXPECT_NEAR(flip_wait_ms(), 1000.0 / 75, 0.01);
     EXPECT_TRUE(orbel::toolkit().window_list.empty());
+    EXPECT_TRUE(orbel::toolkit().menu_list.empty());
+    EXPECT_EQ(orbel::toolkit().keep_below_menu_bar, 0);
     EXPECT_EQ(orbel::toolkit().activation_enabled, 1);
     EXPECT_EQ(backdrops, 0) << "the requester owns its screen: no application backdrop";
 
