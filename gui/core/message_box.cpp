@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "core/modal_loop.h"
 #include "kit/audio.h"
 #include "kit/input.h"
 #include "orbel/button.h"
@@ -73,21 +74,13 @@ int message_box(const std::string& title, const std::string& text, int button_se
     if (const std::string url = icon_url(icon_kind); !url.empty())
         Picture::create(box, url, 10, h / 2 - 42, 32, 32, 0, kit::blend_alpha);
 
-    Toolkit& tk = toolkit();
-    tk.activation_enabled = 0;  // no other window activates while the box is up
     int result = 0;
-    while (result == 0) {
-        if (tk.hooks.on_close_request && kit::close_requested()) tk.hooks.on_close_request();
-        kit::clear_screen();
-        if (tk.hooks.draw_backdrop) tk.hooks.draw_backdrop();
-        gui_frame();
+    run_modal([&] {
         for (const Answer& a : answers)
             if (a.button && a.button->clicked()) result = a.value;
-        if (tk.hooks.wait_for_frame) tk.hooks.wait_for_frame();
-        kit::flip_frame();
-    }
+        return result != 0;
+    });
     box->free();
-    tk.activation_enabled = 1;
     return result;
 }
 

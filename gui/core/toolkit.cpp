@@ -43,6 +43,12 @@ void gui_stop() {
     clear_desktop_picture();
     tk.window_list.for_each([](const WindowRef& window) { window->free(); });
     tk.desktop.reset();
+    // The menu bar goes too: a restart on another screen builds its own.
+    tk.menu_list.clear();
+    tk.menu_bar_picture.reset();
+    tk.bar_next_x = 0;
+    tk.menu_open = 0;
+    tk.keep_below_menu_bar = 0;
     Fonts& f = fonts();
     f.mono_font.reset();
     f.text_font.reset();

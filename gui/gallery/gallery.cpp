@@ -22,7 +22,7 @@ const std::string pointer_strip_url = "incbin::ORB_Graphics/Mouse01_Normal.png";
 
 }  // namespace
 
-Gallery::Gallery() {
+Gallery::Gallery(const std::string& requester_value) : requesters_(requester_value) {
     build_labels();
     build_pictures();
     build_pointers();
@@ -143,6 +143,7 @@ void Gallery::poll() {
         std::printf("answer %d\n", answer);
         std::fflush(stdout);
     }
+    requesters_.poll();
 }
 
 void Gallery::report(const std::string& what) {

@@ -6,16 +6,18 @@
 
 #include "gallery/input_page.h"
 #include "gallery/lists_page.h"
+#include "gallery/requester_page.h"
 #include "orbel/orbel.h"
 
 namespace gallery {
 
 class Gallery {
 public:
-    // Builds the windows on the started toolkit.
-    Gallery();
-    // Reads the gadgets after gui_frame; message boxes run from here.
+    // Builds the windows on the started toolkit; `requester_value` is the requesters' value line.
+    explicit Gallery(const std::string& requester_value = "Nothing chosen yet");
+    // Reads the gadgets after gui_frame; message boxes and requesters run from here.
     void poll();
+    RequesterPage& requesters() { return requesters_; }
 
 private:
     struct BoxChoice {
@@ -49,6 +51,7 @@ private:
     int pointer_set_ = 1;
     int clicks_ = 0;
     std::unique_ptr<ListsPage> lists_;
+    RequesterPage requesters_;
 };
 
 }  // namespace gallery

@@ -1,4 +1,6 @@
 // orbel-gallery: the Orbel toolkit's gadgets on the real screen. Esc or closing the window quits.
+#include <memory>
+
 #include "gallery/gallery.h"
 #include "kit/kit.h"
 
@@ -25,12 +27,16 @@ int main() {
     const kit::ImageRef logo = kit::load_image(orbel::logo_url);
     orbel::toolkit().hooks.draw_backdrop = [&logo] { draw_backdrop(logo); };
 
-    gallery::Gallery gallery;
+    auto gallery = std::make_unique<gallery::Gallery>();
     while (!kit::close_requested() && !kit::key_hit(kit::vk::escape)) {
         kit::clear_screen();
         draw_backdrop(logo);
         orbel::gui_frame();
-        gallery.poll();
+        gallery->poll();
+        if (gallery->requesters().screen_reopened()) {  // the toolkit was stopped with the old screen
+            orbel::gui_start(1, 1);
+            gallery = std::make_unique<gallery::Gallery>(gallery->requesters().value());
+        }
         kit::flip_frame();
     }
     orbel::gui_stop();

@@ -1,6 +1,8 @@
 // What the kit reports about the process.
 #include <cstdio>
+#include <filesystem>
 
+#include "io/utf8_path.h"
 #include "kit/system.h"
 
 #if defined(_WIN32)
@@ -27,6 +29,22 @@ std::size_t memory_in_use() {
     if (n != 2) return 0;
     return static_cast<std::size_t>(resident) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 #endif
+}
+
+std::string program_dir() {
+    std::error_code error;
+#if defined(_WIN32)
+    wchar_t buffer[32768];
+    const DWORD length = GetModuleFileNameW(nullptr, buffer, 32768);
+    if (length == 0 || length >= 32768) return "";
+    const std::filesystem::path program(std::wstring(buffer, length));
+#else
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return "";
+#endif
+    std::string folder = detail::utf8_from_path(program.parent_path());
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return folder;
 }
 
 }  // namespace kit

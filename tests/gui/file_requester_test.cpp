@@ -1,0 +1,200 @@
+// The file and path requesters browsing a folder tree made by the test.
+#include "folder_tree.h"
+#include "kit/stream.h"
+#include "modal_script.h"
+#include "orbel/file_requester.h"
+
+namespace orbel_test {
+namespace {
+
+class FileRequesters : public GuiTest {
+protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        working_dir_ = kit::current_dir();
+        orbel::requester_memory() = {tree.path(), ".*"};
+    }
+    void TearDown() override {
+        kit::change_dir(working_dir_);  // the requesters leave it where the user ended
+        GuiTest::TearDown();
+    }
+
+    static std::vector<std::string> rows() {
+        std::vector<std::string> texts;
+        for (const auto& item : find_gadget<orbel::ListBox>()->items) texts.push_back(item.text);
+        return texts;
+    }
+    static std::shared_ptr<orbel::InputField> name_field() { return find_gadget<orbel::InputField>(); }
+    static std::vector<std::string> root_rows(const std::vector<std::string>& files) {
+        std::vector<std::string> all = FolderTree::folders();
+        all.push_back("[]");
+        all.insert(all.end(), files.begin(), files.end());
+        return all;
+    }
+    static std::string open_file() { return orbel::file_requester("Open", "", ".*|.PNG|.TXT", ".*", 0); }
+
+    FolderTree tree;
+
+private:
+    std::string working_dir_;
+};
+
+TEST_F(FileRequesters, ListsTheFolderGoesInAndBackUpAndOpensAClickedFile) {
+    ModalScript script;
+    const std::vector<std::string> alpha_rows{"..", "[]", "deep.png", "inner.txt"};
+    script.then([] {
+        EXPECT_EQ(rows(), root_rows(FolderTree::files()));
+        EXPECT_EQ(find_gadget<orbel::ComboBox>("", 0)->selected_text, orbel::requester_memory().last_dir);
+    });
+    script.click(list_row("notes.txt")).then([] { EXPECT_EQ(name_field()->text, "notes.txt"); });
+    script.click(list_row("alpha")).then([&] {
+        EXPECT_EQ(rows(), alpha_rows);  // one click opens a folder ...
+        EXPECT_EQ(name_field()->text, "");  // ... and forgets the file chosen before
+    });
+    script.click(list_row("..")).then([] { EXPECT_EQ(rows(), root_rows(FolderTree::files())); });
+    script.click(list_row("to_alpha")).then([&] { EXPECT_EQ(rows(), alpha_rows); });
+    script.click(list_row("inner.txt")).then([] { EXPECT_EQ(name_field()->text, "inner.txt"); });
+    script.click(inside<orbel::Button>("Open"));
+
+    // The folder reached through the link is named as the system names it.
+    EXPECT_EQ(open_file(), tree.path("alpha/inner.txt"));
+    EXPECT_EQ(orbel::requester_memory().last_dir, tree.path("alpha/"));
+    EXPECT_EQ(kit::file_type("inner.txt"), kit::file_regular) << "the working directory is the folder shown";
+    EXPECT_EQ(orbel::toolkit().activation_enabled, 1);
+    EXPECT_EQ(orbel::toolkit().window_list.size(), 1u);
+}
+
+TEST_F(FileRequesters, TheFilterComboFiltersAndIsRememberedForTheNextCall) {
+    const std::vector<std::string> text_files{".hidden.txt", "notes.txt", "\xC3\xBCnicode caf\xC3\xA9.txt"};
+    {
+        ModalScript script;
+        choose_in_combo(script, ".TXT", 1);
+        script.then([&] { EXPECT_EQ(rows(), root_rows(text_files)); });
+        script.click(inside<orbel::Button>("Cancel"));
+        EXPECT_EQ(open_file(), "");
+    }
+    EXPECT_EQ(orbel::requester_memory().last_filter, ".TXT");
+    EXPECT_EQ(orbel::requester_memory().last_dir, tree.path());
+
+    // Asked for no filter of its list, the next requester starts with the one used last.
+    ModalScript script;
+    script.then([&] {
+        EXPECT_EQ(find_gadget<orbel::ComboBox>("", 1)->selected_text, ".TXT");
+        EXPECT_EQ(rows(), root_rows(text_files));
+    });
+    script.click(inside<orbel::Button>("Cancel"));
+    EXPECT_EQ(orbel::file_requester("Open", "", ".*|.PNG|.TXT", "", 0), "");
+}
+
+TEST_F(FileRequesters, TypedAndClickedNamesInOpenAndSaveMode) {
+    struct Case {
+        const char* what;
+        int save;
+        const char* clicked;  // "" for none
+        const char* typed;    // written over the field after the click
+        const char* result;
+    };
+    const Case cases[] = {
+        {"open: a clicked file wins", 0, "notes.txt", "other.txt", "notes.txt"},
+        {"save: a typed name wins", 1, "notes.txt", "other.txt", "other.txt"},
+        {"save: an emptied field keeps the clicked file", 1, "notes.txt", "", "notes.txt"},
+        {"save: a new name", 1, "", "new file.txt", "new file.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ModalScript script;
+        if (*c.clicked) script.click(list_row(c.clicked));
+        script.then([&] { name_field()->text = c.typed; });
+        script.click(inside<orbel::Button>(c.save ? "Save" : "Open"));
+        EXPECT_EQ(orbel::file_requester("Files", tree.path(), ".*", ".*", c.save), tree.path(c.result));
+    }
+}
+
+TEST_F(FileRequesters, ANameTypedIntoTheFieldIsChosen) {
+    ModalScript script;
+    script.click(inside<orbel::InputField>()).then([] { hl::type_text("caf\xC3\xA9 menu.txt"); }).wait(10);
+    script.click(inside<orbel::Button>("Open"));
+    EXPECT_EQ(open_file(), tree.path("caf\xC3\xA9 menu.txt"));
+}
+
+TEST_F(FileRequesters, ConfirmingWithNothingChosenAlertsAndStaysOpen) {
+    ModalScript script;
+    script.click(inside<orbel::Button>("Open")).then([] {
+        const auto alert = orbel::toolkit().window_list.snapshot().back();
+        EXPECT_EQ(alert->text, "Alert");
+    });
+    script.click(inside<orbel::Button>("Ok")).wait().then([] {
+        const auto requester = orbel::toolkit().window_list.snapshot().back();
+        EXPECT_EQ(requester->text, "Open");
+        EXPECT_EQ(requester->disabled, 0) << "the requester is active again";
+        EXPECT_EQ(orbel::toolkit().activation_enabled, 0);
+    });
+    script.click(list_row("pack.zip")).click(inside<orbel::Button>("Open"));
+    EXPECT_EQ(open_file(), tree.path("pack.zip"));
+}
+
+TEST_F(FileRequesters, AnotherDriveIsShownAndBecomesTheLastFolder) {
+    ModalScript script;
+    script.then([] {
+        std::vector<std::string> drives;
+        for (const auto& item : find_gadget<orbel::ComboBox>("", 0)->items) drives.push_back(item.text);
+        ASSERT_GE(drives.size(), 2u);
+        EXPECT_EQ(drives[0], orbel::requester_memory().last_dir);  // where it started, then the roots
+        EXPECT_EQ(drives[1], "/");
+    });
+    choose_in_combo(script, "/", 0);
+    script.then([] {
+        EXPECT_EQ(orbel::requester_memory().last_dir, "/");
+        const std::vector<std::string> shown = rows();
+        EXPECT_NE(std::find(shown.begin(), shown.end(), "tmp"), shown.end());
+    });
+    script.click(inside<orbel::Button>("Cancel"));
+    EXPECT_EQ(open_file(), "");
+    EXPECT_EQ(orbel::requester_memory().last_dir, "/");
+    EXPECT_EQ(kit::current_dir(), "/");
+}
+
+TEST_F(FileRequesters, FoldersThatCannotBeReadShowOnlyTheWayBack) {
+    ModalScript script;
+    script.then([&] { std::filesystem::remove(tree.path("with space")); });  // gone while shown
+    script.click(list_row("with space")).then([] { EXPECT_EQ(rows(), std::vector<std::string>{".."}); });
+    script.click(list_row("..")).then([] { EXPECT_EQ(rows().front(), ".."); });
+    // A link to the folder itself opens the same folder again.
+    script.click(list_row("self")).then([] {
+        std::vector<std::string> expected = root_rows(FolderTree::files());
+        std::erase(expected, "with space");
+        EXPECT_EQ(rows(), expected);
+    });
+    if (FolderTree::permissions_apply()) {  // root reads a mode-000 folder all the same
+        script.then([&] { tree.lock(); });
+        script.click(list_row("locked")).then([] { EXPECT_EQ(rows(), std::vector<std::string>{".."}); });
+        script.click(list_row(".."));
+    }
+    script.click(list_row("notes.txt")).click(inside<orbel::Button>("Open"));
+    EXPECT_EQ(open_file(), tree.path("notes.txt"));
+}
+
+TEST_F(FileRequesters, PathRequesterReturnsFoldersEndingInASlash) {
+    {
+        ModalScript script;
+        script.then([&] {
+            EXPECT_EQ(rows(), FolderTree::folders());  // folders only, no separator
+            EXPECT_EQ(name_field()->text, tree.path());
+        });
+        script.click(list_row("alpha")).then([&] {
+            EXPECT_EQ(rows(), std::vector<std::string>{".."});
+            EXPECT_EQ(name_field()->text, tree.path("alpha/"));
+        });
+        script.click(inside<orbel::Button>("Select"));
+        EXPECT_EQ(orbel::path_requester("Folder", ""), tree.path("alpha/"));
+    }
+    EXPECT_EQ(orbel::requester_memory().last_dir, tree.path("alpha/"));
+
+    ModalScript script;
+    script.click(list_row("..")).click(inside<orbel::Button>("Cancel"));
+    EXPECT_EQ(orbel::path_requester("Folder", ""), "");
+    EXPECT_EQ(orbel::requester_memory().last_dir, tree.path());
+}
+
+}  // namespace
+}  // namespace orbel_test
