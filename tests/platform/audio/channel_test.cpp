@@ -18,7 +18,7 @@ using kit::headless::SoundOp;
 kit::SoundRef sound_of_ms(int ms, bool loop = false) {
     auto sound = std::make_shared<kit::Sound>();
     sound->rate = 44100;
-    sound->samples.assign(static_cast<std::size_t>(ms) * 441 / 10 * 2, 0);
+    sound->samples = std::make_shared<const kit::Pcm>(static_cast<std::size_t>(ms) * 441 / 10 * 2, 0);
     sound->loop = loop;
     return sound;
 }
