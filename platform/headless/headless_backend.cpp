@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/backend.h"
+#include "audio/sound_events.h"
 #include "core/input_state.h"
 #include "graphics/image.h"
 #include "kit/headless.h"
@@ -118,6 +119,7 @@ detail::InputState& input() { return detail::input_state(); }
 void init_headless_platform() {
     recorder() = Recorder{};
     recorder().modes = default_modes();
+    detail::set_sound_recording(true);
     detail::install_backend(std::make_unique<HeadlessBackend>());
 }
 
@@ -157,6 +159,9 @@ void set_display_modes(std::vector<DisplayMode> modes) { recorder().modes = std:
 
 const std::vector<DrawCall>& current_frame_calls() { return recorder().current; }
 const std::vector<DrawCall>& last_frame_calls() { return recorder().last; }
-void set_recording(bool on) { recorder().on = on; }
+void set_recording(bool on) {
+    recorder().on = on;
+    detail::set_sound_recording(on);
+}
 
 }  // namespace kit::headless

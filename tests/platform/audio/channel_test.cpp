@@ -149,6 +149,16 @@ TEST_F(Channels, RequestsAreRecordedWithTheVirtualTime) {
     EXPECT_TRUE(sound_events().empty());
 }
 
+TEST_F(Channels, NothingIsLoggedWhileRecordingIsOff) {
+    kit::headless::set_recording(false);
+    const auto ch = kit::play_sound(second);
+    EXPECT_EQ(kit::channel_playing(ch), 1);
+    EXPECT_TRUE(kit::headless::sound_events().empty());
+    kit::headless::set_recording(true);
+    kit::stop_channel(ch);
+    EXPECT_EQ(kit::headless::sound_events().size(), 1u);
+}
+
 TEST_F(Channels, StartingAfreshForgetsChannelsAndRecords) {
     const auto ch = kit::play_sound(sound_of_ms(100, true));
     kit::headless::init_headless_platform();
