@@ -63,7 +63,7 @@ public:
     void warp_pointer(int, int) override {}
 
     void clear(int, int, int) override { record({.op = DrawOp::clear}); }
-    void draw_image(const Image& image, int frame, float x, float y, const DrawState& state) override {
+    void draw_image(Image& image, int frame, float x, float y, const DrawState& state) override {
         record({.op = DrawOp::image, .image = &image, .frame = frame, .x = x, .y = y, .state = state});
     }
     void draw_rect(float x, float y, float w, float h, const DrawState& state) override {
@@ -81,6 +81,9 @@ public:
         std::fill(pixels.begin(), pixels.end(), 0xFF000000u);
         record({.op = DrawOp::grab, .image = &image, .frame = frame, .x = float(x), .y = float(y)});
     }
+    // Nothing is drawn here, so no image ever gives its pixels away.
+    void prepare(Image&) override {}
+    void restore_pixels(Image&) override {}
 
     double now_ms() override { return clock_; }
     void sleep_until(double ms) override { advance_to(ms); }

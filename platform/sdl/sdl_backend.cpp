@@ -137,7 +137,7 @@ public:
     void clear(int r, int g, int b) override {
         if (renderer_) renderer_->clear(r, g, b);
     }
-    void draw_image(const Image& image, int frame, float x, float y, const DrawState& state) override {
+    void draw_image(Image& image, int frame, float x, float y, const DrawState& state) override {
         if (renderer_) renderer_->draw_image(image, frame, x, y, state);
     }
     void draw_rect(float x, float y, float w, float h, const DrawState& state) override {
@@ -151,6 +151,12 @@ public:
     }
     void grab(Image& image, int frame, int x, int y) override {
         if (renderer_) renderer_->read_back_buffer(x, y, image.frames[static_cast<std::size_t>(frame)]);
+    }
+    void prepare(Image& image) override {
+        if (renderer_) renderer_->prepare(image);
+    }
+    void restore_pixels(Image& image) override {
+        if (renderer_) renderer_->restore_pixels(image);
     }
 
     double now_ms() override {
