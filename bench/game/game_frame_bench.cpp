@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <string>
 
 #include "game/overlays.h"
 #include "game/play_state.h"
@@ -168,8 +169,17 @@ void in_own_process(const std::function<void()>& run) {
 
 }  // namespace
 
+// game_frame_bench [seconds of heavy play] [headless | opengl]: both backends unless one is named
+// (one backend alone runs in this process, for a profiler to follow).
 int main(int argc, char** argv) {
     const int play_seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
-    in_own_process([&] { headless_run(play_seconds); });
-    in_own_process([&] { real_run(play_seconds); });
+    const std::string only = argc > 2 ? argv[2] : "";
+    if (only == "headless") {
+        headless_run(play_seconds);
+    } else if (only == "opengl") {
+        real_run(play_seconds);
+    } else {
+        in_own_process([&] { headless_run(play_seconds); });
+        in_own_process([&] { real_run(play_seconds); });
+    }
 }
