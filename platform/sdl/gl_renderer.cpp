@@ -69,10 +69,10 @@ void release_texture(GLuint id, int generation) {
 struct GlTexture;
 
 // Every image texture there is, so the pixels held only by textures can be saved before their
-// context goes.
+// context goes. Never destroyed: images kept in statics release their textures at exit.
 std::unordered_set<GlTexture*>& live_textures() {
-    static std::unordered_set<GlTexture*> textures;
-    return textures;
+    static auto* textures = new std::unordered_set<GlTexture*>;
+    return *textures;
 }
 
 struct GlTexture : GpuResource {
@@ -483,9 +483,20 @@ void GlRenderer::present(int drawable_width, int drawable_height) {
     const int w = static_cast<int>(width_ * scale), h = static_cast<int>(height_ * scale);
     const int ox = (drawable_width - w) / 2, oy = (drawable_height - h) / 2;
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glDisable(GL_SCISSOR_TEST);
+    // Only the bars beside the picture are cleared: the picture covers the rest, and clearing a
+    // whole desktop-sized window every frame is a large share of a software renderer's frame.
+    glEnable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    const int bars[4][4] = {{0, 0, ox, drawable_height},
+                            {ox + w, 0, drawable_width - ox - w, drawable_height},
+                            {ox, 0, w, oy},
+                            {ox, oy + h, w, drawable_height - oy - h}};
+    for (const auto& bar : bars) {
+        if (bar[2] <= 0 || bar[3] <= 0) continue;
+        glScissor(bar[0], bar[1], bar[2], bar[3]);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);  // the copy would be clipped by it
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
     const GLenum filter = (w == width_ && h == height_) ? GL_NEAREST : GL_LINEAR;
     glBlitFramebuffer(0, 0, width_, height_, ox, oy, ox + w, oy + h, GL_COLOR_BUFFER_BIT, filter);
