@@ -242,11 +242,13 @@ std::string GlRenderer::init(int width, int height) {
     return glGetError() == GL_NO_ERROR ? "" : "OpenGL error while starting";
 }
 
-GlRenderer::~GlRenderer() {
-    // Pixels that only a texture holds would go with the context: bring them back first.
+void GlRenderer::save_texture_pixels() {
     for (GlTexture* texture : live_textures()) {
         if (texture->generation == context_generation) restore_pixels(*texture->owner);
     }
+}
+
+GlRenderer::~GlRenderer() {
     if (program_) {
         glDeleteFramebuffers(1, &framebuffer_);
         const GLuint textures[] = {back_texture_, white_texture_};

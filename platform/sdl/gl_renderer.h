@@ -31,6 +31,8 @@ public:
     void prepare(Image& image) { texture_of(image); }
     // Gives an image drawn before its CPU pixels back from its texture.
     void restore_pixels(Image& image);
+    // Gives every image whose pixels only a texture holds its pixels back (before the context goes).
+    void save_texture_pixels();
     // Shows the back buffer scaled into the window's drawable area, aspect kept, black bars.
     void present(int drawable_width, int drawable_height);
 
