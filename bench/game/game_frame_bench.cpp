@@ -1,13 +1,25 @@
-// One frame of play on a heavy field: level 12's rocks split into all sizes, four missile bursts in
-// flight, six aliens, forty explosions and every banner fading.
-//  (a) the CPU time of update_game on the headless backend (draw calls recorded, and not);
-//  (b) whole frames (clear, update_game, flip without waiting for the refresh) through the real
-//      OpenGL backend when a display is there (software OpenGL under Xvfb in our runs).
-// Also the resident memory after the start-up. Figures are milliseconds per frame and their
-// share of the 13.3 ms frame budget at 75 Hz.
+// Memory and frame cost of the game, on the headless backend and through the real OpenGL backend
+// (when a display is there: software OpenGL under Xvfb in our runs), each in a process of its own
+// so that neither run's memory shows in the other's figures.
+//
+// Resident memory after the start-up, after some seconds in the menu, and after a minute (or the
+// seconds given as the first argument) of heavy play: level 12's rocks split into all sizes, four
+// missile bursts in flight, six aliens, forty explosions and every banner fading, the field built
+// afresh for every frame.
+//
+// Frame cost: the CPU time of update_game on the headless backend (draw calls recorded, and not),
+// and whole frames (clear, update_game, flip without waiting for the refresh) through OpenGL, in
+// milliseconds and as a share of the 13.3 ms frame budget at 75 Hz. Times are wall-clock and move
+// with the machine's load; the memory figures are steady from run to run.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <string>
 
 #include "game/overlays.h"
 #include "game/play_state.h"
@@ -15,12 +27,22 @@
 #include "kit/headless.h"
 #include "kit/kit.h"
 #include "shell/intro.h"
+#include "shell/main_loop.h"
 #include "shell/startup.h"
 
 namespace {
 
 using namespace quorvane;
 constexpr double frame_budget_ms = 1000.0 / 75.0;
+constexpr int menu_seconds = 5;
+
+// The goals the figures are held to; 0 where a figure is only reported.
+struct Goals {
+    double startup_mb, menu_mb, play_mb;
+};
+constexpr Goals headless_goals{40, 40, 40};
+constexpr Goals real_goals{150, 160, 160};
+constexpr double update_game_goal_ms = 0.3;
 
 void build_heavy_field() {
     setup_level(12);
@@ -47,7 +69,7 @@ void build_heavy_field() {
     play().ship_active = 0;  // untouchable: a hit would stop the measurement at the game-over screen
 }
 
-// The mean of many single frames, each on a freshly built field (the build is not timed).
+// The mean of single frames, each on a freshly built field (the build is not timed).
 double ms_per_frame(int frames, bool whole_frame) {
     double total = 0;
     for (int f = 0; f < frames; ++f) {
@@ -62,8 +84,18 @@ double ms_per_frame(int frames, bool whole_frame) {
     return total / frames;
 }
 
-void report(const char* what, double ms) {
-    std::printf("%-52s %8.3f ms/frame  %6.1f%% of the 13.3 ms budget\n", what, ms, 100.0 * ms / frame_budget_ms);
+void report_time(const char* what, double ms, double goal_ms = 0) {
+    std::printf("%-50s %8.3f ms/frame  %6.1f%% of the 13.3 ms budget", what, ms, 100.0 * ms / frame_budget_ms);
+    if (goal_ms > 0) std::printf("  goal under %.1f ms: %s", goal_ms, ms < goal_ms ? "met" : "NOT met");
+    std::printf("\n");
+}
+
+void report_memory(const char* backend, const char* when, double goal_mb) {
+    const double mb = static_cast<double>(kit::memory_in_use()) / 1e6;
+    char what[96];
+    std::snprintf(what, sizeof what, "resident memory, %s, %s", backend, when);
+    std::printf("%-50s %8.1f MB  goal under %.0f MB: %s\n", what, mb, goal_mb, mb < goal_mb ? "met" : "NOT met");
+    std::fflush(stdout);
 }
 
 void report_field() {
@@ -74,39 +106,80 @@ void report_field() {
                 w.burst_list.size());
 }
 
-void headless_frames() {
+// The menu as the main loop runs it, paced by the frame ticker.
+void stay_in_menu() {
+    for (int f = 0; f < menu_seconds * 75; ++f) main_loop_frame();
+}
+
+// Start-up, menu and heavy play, with the resident memory after each.
+void measure_memory(const char* backend, const Goals& goals, int play_seconds, bool whole_frame) {
+    report_memory(backend, "after the start-up", goals.startup_mb);
+    stay_in_menu();
+    report_memory(backend, "in the menu", goals.menu_mb);
+    kit::seed_rnd(12);
+    const double ms = ms_per_frame(play_seconds * 75, whole_frame);
+    char when[64];
+    std::snprintf(when, sizeof when, "after %d s of heavy play", play_seconds);
+    report_memory(backend, when, goals.play_mb);
+    std::printf("  (those frames took %.3f ms each on average)\n", ms);
+}
+
+void headless_run(int play_seconds) {
     kit::headless::init_headless_platform();
+    kit::headless::set_recording(false);  // a benchmark keeps no log of what it drew or played
     run_startup();
-    std::printf("resident memory after the start-up (headless): %.1f MB\n", kit::memory_in_use() / 1e6);
+    measure_memory("headless", headless_goals, play_seconds, false);
     kit::seed_rnd(12);
     report_field();
     for (bool recorded : {true, false}) {
         kit::headless::set_recording(recorded);
         ms_per_frame(20, false);  // warm-up
-        report(recorded ? "(a) update_game, headless, draw calls recorded" : "(a) update_game, headless, not recorded",
-               ms_per_frame(500, false));
+        report_time(recorded ? "(a) update_game, headless, draw calls recorded" : "(a) update_game, headless, not recorded",
+                    ms_per_frame(500, false), update_game_goal_ms);
     }
 }
 
-void real_frames() {
+void real_run(int play_seconds) {
     if (!std::getenv("DISPLAY")) {
-        std::puts("(b) no display: whole-frame figures skipped (run under xvfb-run for them)");
+        std::puts("(b) no display: OpenGL figures skipped (run under xvfb-run for them)");
         return;
     }
     kit::init_platform();
-    open_game();
-    init_shell();  // the loading bar: about 7 s
-    std::printf("resident memory after the start-up (OpenGL, before the intro): %.1f MB\n", kit::memory_in_use() / 1e6);
+    run_startup();  // the loading bar and the intro: about 12 s
     kit::set_swap_interval(0);
+    measure_memory("OpenGL", real_goals, play_seconds, true);
     kit::seed_rnd(12);
     ms_per_frame(20, true);
-    report("(b) whole frame, OpenGL (clear, update_game, flip)", ms_per_frame(200, true));
+    report_time("(b) whole frame, OpenGL (clear, update_game, flip)", ms_per_frame(200, true));
     kit::shutdown_platform();
+}
+
+// Runs the measurement in a child process, so it starts from a fresh address space.
+void in_own_process(const std::function<void()>& run) {
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+        run();
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+    int status = 0;
+    if (child > 0) waitpid(child, &status, 0);
 }
 
 }  // namespace
 
-int main() {
-    headless_frames();
-    real_frames();
+// game_frame_bench [seconds of heavy play] [headless | opengl]: both backends unless one is named
+// (one backend alone runs in this process, for a profiler to follow).
+int main(int argc, char** argv) {
+    const int play_seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
+    const std::string only = argc > 2 ? argv[2] : "";
+    if (only == "headless") {
+        headless_run(play_seconds);
+    } else if (only == "opengl") {
+        real_run(play_seconds);
+    } else {
+        in_own_process([&] { headless_run(play_seconds); });
+        in_own_process([&] { real_run(play_seconds); });
+    }
 }

@@ -90,8 +90,8 @@ void Mixer::mix_voice(Voice& voice, float* acc, int frames) const {
         const std::uint64_t next = at < last ? at + 1 : (sound.loop ? 0 : last);
         const float frac = static_cast<float>(voice.pos % output_rate) / output_rate;
         for (int side = 0; side < 2; ++side) {
-            const float a = sound.samples[2 * at + side];
-            const float b = sound.samples[2 * next + side];
+            const float a = sound.sample(at, side);
+            const float b = sound.sample(next, side);
             acc[2 * i + side] += (a + (b - a) * frac) * voice.volume;
         }
         voice.pos += step;

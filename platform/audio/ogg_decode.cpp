@@ -39,15 +39,6 @@ int seek_memory(void* source, ogg_int64_t offset, int whence) {
 
 long tell_memory(void* source) { return static_cast<long>(static_cast<MemoryReader*>(source)->pos); }
 
-// Appends decoded interleaved samples of one or two channels as stereo frames.
-void append_stereo(Sound& sound, const std::int16_t* samples, std::size_t frames, int channels) {
-    for (std::size_t i = 0; i < frames; ++i) {
-        const std::int16_t left = samples[i * static_cast<std::size_t>(channels)];
-        sound.samples.push_back(left);
-        sound.samples.push_back(channels == 2 ? samples[2 * i + 1] : left);
-    }
-}
-
 }  // namespace
 
 bool decode_ogg(std::span<const std::uint8_t> bytes, Sound& sound) {
@@ -59,26 +50,35 @@ bool decode_ogg(std::span<const std::uint8_t> bytes, Sound& sound) {
     const vorbis_info* info = ov_info(&file, -1);
     const int channels = info ? info->channels : 0;
     const long rate = info ? info->rate : 0;
+    Pcm samples;
     if ((channels == 1 || channels == 2) && sound_rate_ok(rate)) {
+        const auto width = static_cast<std::size_t>(channels);
+        const std::size_t max_samples = max_sound_frames * width;
+        // The stream's length, when it tells one, sizes the samples at once.
+        const ogg_int64_t total = ov_pcm_total(&file, -1);
+        if (total > 0) samples.reserve(std::min(static_cast<std::size_t>(total) * width, max_samples));
         // Decode until the end, the first unrecoverable error (keeping what came before) or a
         // chained stream whose format differs.
         constexpr int big_endian = std::endian::native == std::endian::big;
         std::int16_t buffer[4096];
         int link = 0;
-        while (sound.frames() < max_sound_frames) {
+        while (samples.size() < max_samples) {
             const long got = ov_read(&file, reinterpret_cast<char*>(buffer), sizeof buffer, big_endian, 2, 1, &link);
             if (got == OV_HOLE) continue;
             if (got <= 0) break;
             const vorbis_info* now = ov_info(&file, link);
             if (!now || now->channels != channels || now->rate != rate) break;
-            const std::size_t frames = static_cast<std::size_t>(got) / (2 * static_cast<std::size_t>(channels));
-            append_stereo(sound, buffer, std::min(frames, max_sound_frames - sound.frames()), channels);
+            const std::size_t whole_frames = static_cast<std::size_t>(got) / 2 / width * width;
+            const std::size_t keep = std::min(whole_frames, max_samples - samples.size());
+            samples.insert(samples.end(), buffer, buffer + keep);
         }
     }
     ov_clear(&file);
 
-    if (sound.samples.empty()) return false;
-    sound.samples.shrink_to_fit();
+    if (samples.empty()) return false;
+    samples.shrink_to_fit();  // only when the stream's length was wrong
+    sound.samples = std::make_shared<const Pcm>(std::move(samples));
+    sound.channels = channels;
     sound.rate = static_cast<int>(rate);
     return true;
 }

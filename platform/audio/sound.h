@@ -3,17 +3,27 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace kit {
 
+using Pcm = std::vector<std::int16_t>;
+
 struct Sound {
-    std::vector<std::int16_t> samples;  // interleaved stereo frames (left, right)
-    int rate = 0;                       // frames per second
+    // Interleaved frames, one sample (mono) or left and right each. Never changed once made, so
+    // sounds loaded from the same built-in file share them.
+    std::shared_ptr<const Pcm> samples;
+    int channels = 2;  // 1 or 2; a mono sound plays the same sample on both sides
+    int rate = 0;      // frames per second
     bool loop = false;
 
-    std::size_t frames() const { return samples.size() / 2; }
-    bool empty() const { return samples.empty() || rate <= 0; }
+    std::size_t frames() const { return samples ? samples->size() / static_cast<std::size_t>(channels) : 0; }
+    bool empty() const { return frames() == 0 || rate <= 0; }
+    // The sample a side (0 left, 1 right) plays at a frame.
+    std::int16_t sample(std::size_t frame, int side) const {
+        return (*samples)[frame * static_cast<std::size_t>(channels) + static_cast<std::size_t>(side % channels)];
+    }
 };
 
 }  // namespace kit

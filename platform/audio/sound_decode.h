@@ -1,5 +1,5 @@
-// Decoders from file bytes to a sound's stereo PCM. Each fills samples and rate and returns true,
-// or returns false and leaves the sound empty.
+// Decoders from file bytes to a sound's 16-bit PCM, mono or stereo as the file is. Each fills
+// samples, channels and rate and returns true, or returns false and leaves the sound empty.
 #pragma once
 
 #include <cstdint>

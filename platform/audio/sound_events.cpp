@@ -5,10 +5,13 @@
 namespace kit::detail {
 namespace {
 std::vector<headless::SoundEvent> events;
+bool recording = true;
 }
 
+void set_sound_recording(bool on) { recording = on; }
+
 void record_sound_event(headless::SoundOp op, Channel channel, const Sound* sound, float volume) {
-    if (!has_backend() || !backend().is_headless()) return;
+    if (!recording || !has_backend() || !backend().is_headless()) return;
     events.push_back({op, sound, channel, volume, backend().now_ms()});
 }
 

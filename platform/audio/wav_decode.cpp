@@ -68,13 +68,10 @@ bool decode_wav(Bytes bytes, Sound& sound) {
     const std::size_t frames = std::min(data.size() / frame_bytes, max_sound_frames);
     if (frames == 0) return false;
 
-    sound.samples.resize(frames * 2);
-    for (std::size_t i = 0; i < frames; ++i) {
-        const std::size_t at = i * frame_bytes;
-        const std::int16_t left = sample_at(data, at, format->bits);
-        sound.samples[2 * i] = left;
-        sound.samples[2 * i + 1] = format->channels == 2 ? sample_at(data, at + sample_bytes, format->bits) : left;
-    }
+    Pcm samples(frames * static_cast<std::size_t>(format->channels));
+    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = sample_at(data, i * sample_bytes, format->bits);
+    sound.samples = std::make_shared<const Pcm>(std::move(samples));
+    sound.channels = format->channels;
     sound.rate = format->rate;
     return true;
 }

@@ -33,12 +33,17 @@ public:
 
     // Drawing on the back buffer; the state carries everything a draw depends on.
     virtual void clear(int r, int g, int b) = 0;
-    virtual void draw_image(const Image& image, int frame, float x, float y, const DrawState& state) = 0;
+    // May release the image's CPU pixels once the backend holds a copy of its own.
+    virtual void draw_image(Image& image, int frame, float x, float y, const DrawState& state) = 0;
     virtual void draw_rect(float x, float y, float w, float h, const DrawState& state) = 0;
     virtual void draw_line(float x1, float y1, float x2, float y2, const DrawState& state) = 0;
     virtual void draw_text(Font& font, std::string_view utf8, float x, float y, const DrawState& state) = 0;
     // Copies a back-buffer area (clipped to the screen) into the image's frame; outside stays black.
     virtual void grab(Image& image, int frame, int x, int y) = 0;
+    // Makes the backend's copy of a loaded image at once (it may then release the CPU pixels).
+    virtual void prepare(Image& image) = 0;
+    // Gives an image whose CPU pixels were released its pixels back from the backend's copy.
+    virtual void restore_pixels(Image& image) = 0;
 
     // Clock, in milliseconds with a fraction.
     virtual double now_ms() = 0;

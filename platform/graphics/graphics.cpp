@@ -78,6 +78,7 @@ void open_graphics(int width, int height, int depth, int refresh, [[maybe_unused
     g.next_flip_ms = backend().now_ms();
     detail::reset_draw_state_for_screen();
     update_vsync();
+    detail::prepare_waiting_images();
 }
 
 void close_graphics() {
@@ -174,7 +175,7 @@ float get_rotation() { return graphics_state().draw.rotation; }
 
 void draw_image(const ImageRef& image, float x, float y, int frame) {
     const auto& g = graphics_state();
-    if (!g.open || !image || image->empty() || frame < 0 || frame >= static_cast<int>(image->frames.size())) return;
+    if (!g.open || !image || image->empty() || frame < 0 || frame >= image->frame_count) return;
     backend().draw_image(*image, frame, x, y, g.draw);
 }
 

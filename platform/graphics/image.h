@@ -22,12 +22,26 @@ struct Image {
     int flags = 0;
     float handle_x = 0.0f;
     float handle_y = 0.0f;
+    int frame_count = 0;
+    // The pixels on the CPU. A renderer that has made its own copy empties them, unless the
+    // program edits or reads them (keeps_pixels); lock_image and grab_image bring them back.
     std::vector<Pixmap> frames;
+    bool edited = false;  // locked or grabbed into
     // The renderer's cache, filled when the image is first drawn.
-    mutable std::unique_ptr<detail::GpuResource> gpu;
-    mutable bool gpu_stale = true;  // the pixels changed since the renderer copied them
+    std::unique_ptr<detail::GpuResource> gpu;
+    bool gpu_stale = true;  // the pixels changed since the renderer copied them
 
-    bool empty() const { return frames.empty() || width <= 0 || height <= 0; }
+    bool empty() const { return frame_count <= 0 || width <= 0 || height <= 0; }
+    bool keeps_pixels() const { return (flags & image_dynamic) != 0 || edited; }
+    // Frees the CPU pixels once the renderer holds the only copy it needs.
+    void release_pixels() {
+        if (!keeps_pixels()) std::vector<Pixmap>().swap(frames);
+    }
 };
+
+namespace detail {
+// Makes the backend's copies of the images loaded while no screen was open.
+void prepare_waiting_images();
+}  // namespace detail
 
 }  // namespace kit

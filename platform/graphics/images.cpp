@@ -5,6 +5,7 @@
 #include "graphics/decode.h"
 #include "graphics/graphics_state.h"
 #include "graphics/image.h"
+#include "io/asset_url.h"
 #include "kit/stream.h"
 
 namespace kit {
@@ -25,25 +26,66 @@ ImageRef empty_image(int flags) {
     return image;
 }
 
+// Loaded images that wait for a screen to make their textures with.
+std::vector<std::weak_ptr<Image>>& waiting_for_screen() {
+    static std::vector<std::weak_ptr<Image>> images;
+    return images;
+}
+
+// A loaded picture goes to the backend at once (or when the screen opens), so its CPU pixels
+// need not wait for the first draw to be released. Dynamic images are edited first: they go at
+// their first draw.
+void hand_to_backend(const ImageRef& image) {
+    if (image->keeps_pixels()) return;
+    if (detail::graphics_state().open) {
+        detail::backend().prepare(*image);
+    } else {
+        waiting_for_screen().push_back(image);
+    }
+}
+
 ImageRef image_from_frames(std::vector<Pixmap> frames, int width, int height, int flags) {
     auto image = empty_image(flags);
     image->width = width;
     image->height = height;
     for (auto& f : frames) apply_mask(f, flags);
+    image->frame_count = static_cast<int>(frames.size());
     image->frames = std::move(frames);
+    hand_to_backend(image);
     return image;
 }
 
 std::optional<Pixmap> decode_url(const std::string& url) {
+    if (const auto asset = detail::asset_bytes(url)) return detail::decode_picture(*asset);
     const auto bytes = load_bytes(url);
     if (!bytes) return std::nullopt;
     return detail::decode_picture(*bytes);
 }
 
 bool valid_frame(const ImageRef& image, int frame) {
-    return image && frame >= 0 && frame < static_cast<int>(image->frames.size());
+    return image && frame >= 0 && frame < image->frame_count;
+}
+
+// The program is about to read or write the pixels: they come back from the renderer when it
+// holds the only copy, and stay on the CPU from now on.
+void edit_pixels(Image& image) {
+    if (image.frames.empty()) {
+        detail::backend().restore_pixels(image);
+        // Nothing to bring back (no renderer copy): the frames start out clear.
+        if (image.frames.empty()) image.frames.assign(static_cast<std::size_t>(image.frame_count), Pixmap(image.width, image.height));
+    }
+    image.edited = true;
 }
 }  // namespace
+
+namespace detail {
+void prepare_waiting_images() {
+    for (const auto& waiting : waiting_for_screen()) {
+        if (const auto image = waiting.lock()) backend().prepare(*image);
+    }
+    waiting_for_screen().clear();
+}
+}  // namespace detail
 
 ImageRef load_image(const std::string& url, int flags) {
     flags = resolve_flags(flags);
@@ -89,11 +131,13 @@ ImageRef create_image(int width, int height, int frames, int flags) {
     image->width = width;
     image->height = height;
     image->frames.assign(static_cast<std::size_t>(frames), Pixmap(width, height, true));
+    image->frame_count = frames;
     return image;
 }
 
 void grab_image(const ImageRef& image, int x, int y, int frame) {
     if (!valid_frame(image, frame) || !detail::graphics_state().open) return;
+    edit_pixels(*image);
     detail::backend().grab(*image, frame, x, y);
     // The back buffer has no alpha: a masked image treats its black as transparent.
     Pixmap& pixels = image->frames[static_cast<std::size_t>(frame)];
@@ -114,10 +158,11 @@ void center_image_handle(const ImageRef& image) {
 
 int image_width(const ImageRef& image) { return image ? image->width : 0; }
 int image_height(const ImageRef& image) { return image ? image->height : 0; }
-int image_frames(const ImageRef& image) { return image ? static_cast<int>(image->frames.size()) : 0; }
+int image_frames(const ImageRef& image) { return image ? image->frame_count : 0; }
 
 Pixmap* lock_image(const ImageRef& image, int frame) {
     if (!valid_frame(image, frame)) return nullptr;
+    edit_pixels(*image);
     return &image->frames[static_cast<std::size_t>(frame)];
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/backend.h"
+#include "audio/sound_events.h"
 #include "core/input_state.h"
 #include "graphics/image.h"
 #include "kit/headless.h"
@@ -62,7 +63,7 @@ public:
     void warp_pointer(int, int) override {}
 
     void clear(int, int, int) override { record({.op = DrawOp::clear}); }
-    void draw_image(const Image& image, int frame, float x, float y, const DrawState& state) override {
+    void draw_image(Image& image, int frame, float x, float y, const DrawState& state) override {
         record({.op = DrawOp::image, .image = &image, .frame = frame, .x = x, .y = y, .state = state});
     }
     void draw_rect(float x, float y, float w, float h, const DrawState& state) override {
@@ -80,6 +81,9 @@ public:
         std::fill(pixels.begin(), pixels.end(), 0xFF000000u);
         record({.op = DrawOp::grab, .image = &image, .frame = frame, .x = float(x), .y = float(y)});
     }
+    // Nothing is drawn here, so no image ever gives its pixels away.
+    void prepare(Image&) override {}
+    void restore_pixels(Image&) override {}
 
     double now_ms() override { return clock_; }
     void sleep_until(double ms) override { advance_to(ms); }
@@ -118,6 +122,7 @@ detail::InputState& input() { return detail::input_state(); }
 void init_headless_platform() {
     recorder() = Recorder{};
     recorder().modes = default_modes();
+    detail::set_sound_recording(true);
     detail::install_backend(std::make_unique<HeadlessBackend>());
 }
 
@@ -157,6 +162,9 @@ void set_display_modes(std::vector<DisplayMode> modes) { recorder().modes = std:
 
 const std::vector<DrawCall>& current_frame_calls() { return recorder().current; }
 const std::vector<DrawCall>& last_frame_calls() { return recorder().last; }
-void set_recording(bool on) { recorder().on = on; }
+void set_recording(bool on) {
+    recorder().on = on;
+    detail::set_sound_recording(on);
+}
 
 }  // namespace kit::headless

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "io/asset_url.h"
 #include "io/file_stream.h"
 #include "io/http.h"
 #include "io/memory_stream.h"
@@ -27,12 +28,22 @@ std::optional<std::string_view> after_scheme(std::string_view url, std::string_v
 
 }  // namespace
 
+namespace detail {
+std::optional<std::span<const std::uint8_t>> asset_bytes(std::string_view url) {
+    const auto name = after_scheme(url, "incbin::");
+    if (!name) return std::nullopt;
+    const auto bytes = find_asset(*name);
+    // An unknown name gives a null span; a registered empty asset still opens.
+    if (bytes.data() == nullptr) return std::nullopt;
+    return bytes;
+}
+}  // namespace detail
+
 StreamRef open_stream(const std::string& url, bool readable, bool writeable) {
-    if (const auto name = after_scheme(url, "incbin::")) {
-        const auto bytes = find_asset(*name);
-        // An unknown name gives a null span; a registered empty asset still opens.
-        if (!readable || writeable || bytes.data() == nullptr) return nullptr;
-        return std::make_shared<detail::MemoryStream>(bytes);
+    if (after_scheme(url, "incbin::")) {
+        const auto bytes = detail::asset_bytes(url);
+        if (!readable || writeable || !bytes) return nullptr;
+        return std::make_shared<detail::MemoryStream>(*bytes);
     }
     if (const auto location = after_scheme(url, "http::")) {
         if (!readable || writeable) return nullptr;

@@ -4,12 +4,13 @@
 #include <cmath>
 #include <numbers>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace kit::detail {
 namespace {
 
 constexpr std::size_t max_quads_per_flush = 8192;
-constexpr int atlas_size = 1024;
+constexpr int atlas_size = 512;  // one byte per texel: the glyphs of a few fonts' sizes fit with room
 
 // Shader modes; the blend function that goes with each is set in begin().
 enum ShaderMode { mode_blend = 0, mode_masked = 1, mode_solid = 2, mode_multiply = 3 };
@@ -65,12 +66,27 @@ void release_texture(GLuint id, int generation) {
     if (generation == context_generation && id) textures_to_delete().push_back(id);
 }
 
+struct GlTexture;
+
+// Every image texture there is, so the pixels held only by textures can be saved before their
+// context goes. Never destroyed: images kept in statics release their textures at exit.
+std::unordered_set<GlTexture*>& live_textures() {
+    static auto* textures = new std::unordered_set<GlTexture*>;
+    return *textures;
+}
+
 struct GlTexture : GpuResource {
     GLuint id = 0;
     int generation = 0;
     int per_row = 1;
     int texture_width = 0, texture_height = 0;
-    ~GlTexture() override { release_texture(id, generation); }
+    Image* owner = nullptr;             // the image whose gpu cache this is
+    std::vector<bool> frame_has_alpha;  // what each frame was, for restoring it
+    GlTexture() { live_textures().insert(this); }
+    ~GlTexture() override {
+        live_textures().erase(this);
+        release_texture(id, generation);
+    }
 };
 
 struct AtlasSpot {
@@ -89,6 +105,15 @@ std::uint32_t premultiply(std::uint32_t argb) {
     const std::uint32_t a = argb >> 24;
     const auto scale = [a](std::uint32_t c) { return (c * a + 127) / 255; };
     return (a << 24) | (scale((argb >> 16) & 0xFF) << 16) | (scale((argb >> 8) & 0xFF) << 8) | scale(argb & 0xFF);
+}
+
+// Undoes premultiply(): premultiplying the result again gives the same texel, so an image whose
+// pixels came back from its texture draws exactly as before.
+std::uint32_t unpremultiply(std::uint32_t texel) {
+    const std::uint32_t a = texel >> 24;
+    if (a == 0) return 0;
+    const auto scale = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+    return (a << 24) | (scale((texel >> 16) & 0xFF) << 16) | (scale((texel >> 8) & 0xFF) << 8) | scale(texel & 0xFF);
 }
 
 std::uint32_t pack_tint(const DrawState& s) {
@@ -112,16 +137,33 @@ GLuint compile(GLenum kind, const char* source, std::string& error) {
     return shader;
 }
 
-GLuint make_texture(int width, int height, bool filtered, const void* pixels) {
-    GLuint id = 0;
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
+void set_filter(bool filtered) {
     const GLint filter = filtered ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+GLuint make_texture(int width, int height, bool filtered, const void* pixels) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    set_filter(filtered);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+    return id;
+}
+
+// Glyph coverage, one byte per texel, read by the shader as premultiplied white (c, c, c, c).
+GLuint make_coverage_texture(int size, bool filtered) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    set_filter(filtered);
+    const GLint swizzle[] = {GL_RED, GL_RED, GL_RED, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    const std::vector<std::uint8_t> blank(static_cast<std::size_t>(size) * size, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size, size, 0, GL_RED, GL_UNSIGNED_BYTE, blank.data());
     return id;
 }
 
@@ -194,9 +236,16 @@ std::string GlRenderer::init(int width, int height) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, back_texture_, 0);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return "back buffer incomplete";
     glViewport(0, 0, width, height);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);  // glyph rows are as wide as the glyph
     glEnable(GL_SCISSOR_TEST);
     clear(0, 0, 0);
     return glGetError() == GL_NO_ERROR ? "" : "OpenGL error while starting";
+}
+
+void GlRenderer::save_texture_pixels() {
+    for (GlTexture* texture : live_textures()) {
+        if (texture->generation == context_generation) restore_pixels(*texture->owner);
+    }
 }
 
 GlRenderer::~GlRenderer() {
@@ -269,14 +318,15 @@ void GlRenderer::add_quad(const Quad& q, float ox, float oy, const DrawState& s,
     }
 }
 
-GLuint GlRenderer::texture_of(const Image& image) {
+GLuint GlRenderer::texture_of(Image& image) {
     auto* tex = dynamic_cast<GlTexture*>(image.gpu.get());
     if (tex && tex->generation == context_generation && !image.gpu_stale) return tex->id;
+    if (image.frames.empty()) return 0;
 
     GLint max_size = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
     const int cw = image.width + 2, ch = image.height + 2;
-    const int frames = static_cast<int>(image.frames.size());
+    const int frames = image.frame_count;
     const int per_row = std::max(1, std::min(frames, max_size / cw));
     const int rows = (frames + per_row - 1) / per_row;
     if (cw > max_size || rows * ch > max_size) return 0;
@@ -289,10 +339,34 @@ GLuint GlRenderer::texture_of(const Image& image) {
     fresh->texture_height = rows * ch;
     const auto texels = layout_frames(image, per_row, fresh->texture_width, fresh->texture_height);
     fresh->id = make_texture(fresh->texture_width, fresh->texture_height, (image.flags & image_filtered) != 0, texels.data());
+    fresh->owner = &image;
+    for (const Pixmap& frame : image.frames) fresh->frame_has_alpha.push_back(frame.has_alpha);
     batch_open_ = false;  // make_texture changed the bound texture
+    const GLuint id = fresh->id;
     image.gpu = std::move(fresh);
     image.gpu_stale = false;
-    return static_cast<GlTexture*>(image.gpu.get())->id;
+    image.release_pixels();
+    return id;
+}
+
+void GlRenderer::restore_pixels(Image& image) {
+    const auto* tex = dynamic_cast<const GlTexture*>(image.gpu.get());
+    if (!tex || tex->generation != context_generation || !image.frames.empty()) return;
+    std::vector<std::uint32_t> texels(static_cast<std::size_t>(tex->texture_width) * tex->texture_height);
+    glBindTexture(GL_TEXTURE_2D, tex->id);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, texels.data());
+    batch_open_ = false;
+    const int cw = image.width + 2, ch = image.height + 2;
+    for (int f = 0; f < image.frame_count; ++f) {
+        Pixmap frame(image.width, image.height, tex->frame_has_alpha[static_cast<std::size_t>(f)]);
+        const int ox = f % tex->per_row * cw + 1, oy = f / tex->per_row * ch + 1;
+        for (int y = 0; y < image.height; ++y) {
+            const std::uint32_t* row = &texels[static_cast<std::size_t>(oy + y) * tex->texture_width + ox];
+            for (int x = 0; x < image.width; ++x) frame.at(x, y) = unpremultiply(row[x]);
+        }
+        image.frames.push_back(std::move(frame));
+    }
 }
 
 void GlRenderer::clear(int r, int g, int b) {
@@ -303,7 +377,7 @@ void GlRenderer::clear(int r, int g, int b) {
     glEnable(GL_SCISSOR_TEST);
 }
 
-void GlRenderer::draw_image(const Image& image, int frame, float x, float y, const DrawState& state) {
+void GlRenderer::draw_image(Image& image, int frame, float x, float y, const DrawState& state) {
     const GLuint id = texture_of(image);
     if (!id) return;
     const auto& tex = static_cast<const GlTexture&>(*image.gpu);
@@ -341,8 +415,7 @@ void GlRenderer::draw_text(Font& font, std::string_view utf8, float x, float y, 
         flush();
         auto fresh = std::make_unique<GlyphAtlas>();
         fresh->generation = context_generation;
-        const std::vector<std::uint32_t> blank(static_cast<std::size_t>(atlas_size) * atlas_size, 0);
-        fresh->id = make_texture(atlas_size, atlas_size, font.smooth(), blank.data());
+        fresh->id = make_coverage_texture(atlas_size, font.smooth());
         batch_open_ = false;
         atlas = fresh.get();
         font.gpu = std::move(fresh);
@@ -368,12 +441,9 @@ void GlRenderer::draw_text(Font& font, std::string_view utf8, float x, float y, 
                     atlas->pen_x = atlas->pen_y = atlas->row_height = 0;
                 }
                 flush();  // queued quads were made with the texture bound now
-                std::vector<std::uint32_t> texels(g.coverage.size());
-                std::transform(g.coverage.begin(), g.coverage.end(), texels.begin(),
-                               [](std::uint8_t c) { return c * 0x01010101u; });
                 glBindTexture(GL_TEXTURE_2D, atlas->id);
-                glTexSubImage2D(GL_TEXTURE_2D, 0, atlas->pen_x, atlas->pen_y, g.width, g.height, GL_BGRA,
-                                GL_UNSIGNED_INT_8_8_8_8_REV, texels.data());
+                glTexSubImage2D(GL_TEXTURE_2D, 0, atlas->pen_x, atlas->pen_y, g.width, g.height, GL_RED,
+                                GL_UNSIGNED_BYTE, g.coverage.data());
                 batch_open_ = false;
                 const float s = atlas_size;
                 spot = atlas->spots
@@ -415,9 +485,20 @@ void GlRenderer::present(int drawable_width, int drawable_height) {
     const int w = static_cast<int>(width_ * scale), h = static_cast<int>(height_ * scale);
     const int ox = (drawable_width - w) / 2, oy = (drawable_height - h) / 2;
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glDisable(GL_SCISSOR_TEST);
+    // Only the bars beside the picture are cleared: the picture covers the rest, and clearing a
+    // whole desktop-sized window every frame is a large share of a software renderer's frame.
+    glEnable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    const int bars[4][4] = {{0, 0, ox, drawable_height},
+                            {ox + w, 0, drawable_width - ox - w, drawable_height},
+                            {ox, 0, w, oy},
+                            {ox, oy + h, w, drawable_height - oy - h}};
+    for (const auto& bar : bars) {
+        if (bar[2] <= 0 || bar[3] <= 0) continue;
+        glScissor(bar[0], bar[1], bar[2], bar[3]);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);  // the copy would be clipped by it
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
     const GLenum filter = (w == width_ && h == height_) ? GL_NEAREST : GL_LINEAR;
     glBlitFramebuffer(0, 0, width_, height_, ox, oy, ox + w, oy + h, GL_COLOR_BUFFER_BIT, filter);

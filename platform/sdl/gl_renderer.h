@@ -22,11 +22,17 @@ public:
     ~GlRenderer();
 
     void clear(int r, int g, int b);
-    void draw_image(const Image& image, int frame, float x, float y, const DrawState& state);
+    void draw_image(Image& image, int frame, float x, float y, const DrawState& state);
     void draw_rect(float x, float y, float w, float h, const DrawState& state);
     void draw_line(float x1, float y1, float x2, float y2, const DrawState& state);
     void draw_text(Font& font, std::string_view utf8, float x, float y, const DrawState& state);
     void read_back_buffer(int x, int y, Pixmap& out);
+    // Makes the image's texture now rather than at its first draw.
+    void prepare(Image& image) { texture_of(image); }
+    // Gives an image drawn before its CPU pixels back from its texture.
+    void restore_pixels(Image& image);
+    // Gives every image whose pixels only a texture holds its pixels back (before the context goes).
+    void save_texture_pixels();
     // Shows the back buffer scaled into the window's drawable area, aspect kept, black bars.
     void present(int drawable_width, int drawable_height);
 
@@ -49,7 +55,7 @@ private:
     void flush();
     void begin(GLuint texture, int blend, const DrawState& state);
     void add_quad(const Quad& q, float origin_x, float origin_y, const DrawState& state, bool transform);
-    GLuint texture_of(const Image& image);
+    GLuint texture_of(Image& image);
 
     int width_ = 0, height_ = 0;
     GLuint program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0;

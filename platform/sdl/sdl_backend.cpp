@@ -32,7 +32,7 @@ public:
     }
 
     ~SdlBackend() override {
-        close_screen();
+        destroy_screen();
         SDL_Quit();
     }
 
@@ -77,14 +77,14 @@ public:
         if (!window_) return "Unable to create graphics";
         context_ = SDL_GL_CreateContext(window_);
         if (!context_ || epoxy_gl_version() < 33) {
-            close_screen();
+            destroy_screen();
             return "Unable to create graphics";
         }
         renderer_.emplace();
         const std::string failure = renderer_->init(width, height);
         if (!failure.empty()) {
             std::fprintf(stderr, "OpenGL: %s\n", failure.c_str());
-            close_screen();
+            destroy_screen();
             return "Unable to create graphics";
         }
         width_ = width;
@@ -98,12 +98,10 @@ public:
         if (window_) SDL_SetWindowTitle(window_, title_.c_str());
     }
 
+    // The pixels that only textures hold are saved first: the screen may open again.
     void close_screen() override {
-        renderer_.reset();
-        if (context_) SDL_GL_DeleteContext(context_);
-        if (window_) SDL_DestroyWindow(window_);
-        context_ = nullptr;
-        window_ = nullptr;
+        if (renderer_) renderer_->save_texture_pixels();
+        destroy_screen();
     }
 
     bool display_runs_at(int hertz) override {
@@ -137,7 +135,7 @@ public:
     void clear(int r, int g, int b) override {
         if (renderer_) renderer_->clear(r, g, b);
     }
-    void draw_image(const Image& image, int frame, float x, float y, const DrawState& state) override {
+    void draw_image(Image& image, int frame, float x, float y, const DrawState& state) override {
         if (renderer_) renderer_->draw_image(image, frame, x, y, state);
     }
     void draw_rect(float x, float y, float w, float h, const DrawState& state) override {
@@ -151,6 +149,12 @@ public:
     }
     void grab(Image& image, int frame, int x, int y) override {
         if (renderer_) renderer_->read_back_buffer(x, y, image.frames[static_cast<std::size_t>(frame)]);
+    }
+    void prepare(Image& image) override {
+        if (renderer_) renderer_->prepare(image);
+    }
+    void restore_pixels(Image& image) override {
+        if (renderer_) renderer_->restore_pixels(image);
     }
 
     double now_ms() override {
@@ -191,6 +195,15 @@ public:
     }
 
 private:
+    // At the end of the program nothing needs the textures' pixels any more.
+    void destroy_screen() {
+        renderer_.reset();
+        if (context_) SDL_GL_DeleteContext(context_);
+        if (window_) SDL_DestroyWindow(window_);
+        context_ = nullptr;
+        window_ = nullptr;
+    }
+
     bool video() {
         if (!video_tried_) {
             video_tried_ = true;

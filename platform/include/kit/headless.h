@@ -74,7 +74,8 @@ struct DrawCall {
 // Calls since the last flip_frame, and those of the frame flipped last.
 const std::vector<DrawCall>& current_frame_calls();
 const std::vector<DrawCall>& last_frame_calls();
-// Turns recording off (benchmarks measure the submission alone) or on again.
+// Turns recording of draw calls and sound events off (benchmarks measure the submission alone, and
+// a long run keeps no log) or on again.
 void set_recording(bool on);
 
 // --- recorded sound -----------------------------------------------------------------

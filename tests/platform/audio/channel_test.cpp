@@ -18,7 +18,7 @@ using kit::headless::SoundOp;
 kit::SoundRef sound_of_ms(int ms, bool loop = false) {
     auto sound = std::make_shared<kit::Sound>();
     sound->rate = 44100;
-    sound->samples.assign(static_cast<std::size_t>(ms) * 441 / 10 * 2, 0);
+    sound->samples = std::make_shared<const kit::Pcm>(static_cast<std::size_t>(ms) * 441 / 10 * 2, 0);
     sound->loop = loop;
     return sound;
 }
@@ -147,6 +147,16 @@ TEST_F(Channels, RequestsAreRecordedWithTheVirtualTime) {
     }
     kit::headless::clear_sound_events();
     EXPECT_TRUE(sound_events().empty());
+}
+
+TEST_F(Channels, NothingIsLoggedWhileRecordingIsOff) {
+    kit::headless::set_recording(false);
+    const auto ch = kit::play_sound(second);
+    EXPECT_EQ(kit::channel_playing(ch), 1);
+    EXPECT_TRUE(kit::headless::sound_events().empty());
+    kit::headless::set_recording(true);
+    kit::stop_channel(ch);
+    EXPECT_EQ(kit::headless::sound_events().size(), 1u);
 }
 
 TEST_F(Channels, StartingAfreshForgetsChannelsAndRecords) {

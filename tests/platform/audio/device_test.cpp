@@ -24,7 +24,7 @@ namespace {
 kit::SoundRef silence_of_ms(int ms) {
     auto sound = std::make_shared<kit::Sound>();
     sound->rate = 48000;
-    sound->samples.assign(static_cast<std::size_t>(ms) * 48 * 2, 0);
+    sound->samples = std::make_shared<const kit::Pcm>(static_cast<std::size_t>(ms) * 48 * 2, 0);
     return sound;
 }
 

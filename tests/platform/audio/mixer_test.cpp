@@ -12,10 +12,11 @@ namespace {
 using kit::detail::Mixer;
 using Samples = std::vector<std::int16_t>;
 
-kit::SoundRef make_sound(int rate, Samples stereo, bool loop = false) {
+kit::SoundRef make_sound(int rate, Samples stereo, bool loop = false, int channels = 2) {
     auto sound = std::make_shared<kit::Sound>();
     sound->rate = rate;
-    sound->samples = std::move(stereo);
+    sound->channels = channels;
+    sound->samples = std::make_shared<const kit::Pcm>(std::move(stereo));
     sound->loop = loop;
     return sound;
 }
@@ -32,6 +33,13 @@ TEST(Mixer, ResamplesLinearlyAndStopsAtTheEnd) {
     // last source frame is held, then the channel ends and leaves silence.
     const auto ch = mixer.play(make_sound(24000, {0, 0, 1000, -1000, 2000, -2000}), 0, false);
     EXPECT_EQ(render(mixer, 8), (Samples{0, 0, 500, -500, 1000, -1000, 1500, -1500, 2000, -2000, 2000, -2000, 0, 0, 0, 0}));
+    EXPECT_FALSE(mixer.playing(ch));
+}
+
+TEST(Mixer, MonoPlaysOnBothSides) {
+    Mixer mixer;
+    const auto ch = mixer.play(make_sound(24000, {0, 1000, 2000}, false, 1), 0, false);
+    EXPECT_EQ(render(mixer, 7), (Samples{0, 0, 500, 500, 1000, 1000, 1500, 1500, 2000, 2000, 2000, 2000, 0, 0}));
     EXPECT_FALSE(mixer.playing(ch));
 }
 

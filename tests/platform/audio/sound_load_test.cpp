@@ -69,7 +69,15 @@ kit::SoundRef load_bytes_as_sound(const Bytes& bytes, int flags = 0) {
     return kit::load_sound("incbin::" + name, flags);
 }
 
-std::vector<std::int16_t> samples(const kit::SoundRef& s) { return s->samples; }
+// What the sound plays, as interleaved left and right samples.
+std::vector<std::int16_t> samples(const kit::SoundRef& s) {
+    std::vector<std::int16_t> stereo;
+    for (std::size_t f = 0; f < s->frames(); ++f) {
+        stereo.push_back(s->sample(f, 0));
+        stereo.push_back(s->sample(f, 1));
+    }
+    return stereo;
+}
 
 struct WavCase {
     const char* name;
@@ -92,6 +100,7 @@ TEST(SoundLoad, WavLayoutsDecodeToStereo) {
         ASSERT_NE(sound, nullptr);
         EXPECT_EQ(sound->rate, static_cast<int>(c.spec.rate));
         EXPECT_EQ(samples(sound), c.stereo);
+        EXPECT_EQ(sound->samples->size(), c.stereo.size() / 2 * c.spec.channels);  // mono is kept mono
         EXPECT_DOUBLE_EQ(kit::sound_length_ms(sound), c.stereo.size() / 2 * 1000.0 / c.spec.rate);
         EXPECT_FALSE(sound->loop);
     }
@@ -171,14 +180,35 @@ TEST(SoundLoad, OggVorbisDecodes) {
     EXPECT_EQ(stereo->rate, 44100);
     EXPECT_EQ(stereo->frames(), 11025u);
     EXPECT_DOUBLE_EQ(kit::sound_length_ms(stereo), 250.0);
-    EXPECT_NEAR(peak(stereo->samples, 0), 16384, 1200);
-    EXPECT_NEAR(peak(stereo->samples, 1), 8192, 800);
+    EXPECT_NEAR(peak(samples(stereo), 0), 16384, 1200);
+    EXPECT_NEAR(peak(samples(stereo), 1), 8192, 800);
 
     const auto mono = load_bytes_as_sound(read_fixture("tone_mono_22k.ogg"));
     EXPECT_EQ(mono->rate, 22050);
     EXPECT_EQ(mono->frames(), 2205u);
-    EXPECT_NEAR(peak(mono->samples, 0), 16384, 1200);
-    for (std::size_t i = 0; i < mono->frames(); ++i) ASSERT_EQ(mono->samples[2 * i], mono->samples[2 * i + 1]);
+    EXPECT_EQ(mono->samples->size(), 2205u);
+    const auto played = samples(mono);
+    EXPECT_NEAR(peak(played, 0), 16384, 1200);
+    for (std::size_t i = 0; i < mono->frames(); ++i) ASSERT_EQ(played[2 * i], played[2 * i + 1]);
+}
+
+// A file built into the executable is decoded once however often it is loaded; each load is still
+// a sound of its own. Registered bytes from elsewhere are decoded on every load.
+TEST(SoundLoad, BuiltInFilesAreDecodedOnce) {
+    kit::register_embedded_assets();
+    const auto first = kit::load_sound("incbin::fixtures/tone_mono_22k.ogg");
+    const auto looped = kit::load_sound("incbin::fixtures/tone_mono_22k.ogg", kit::sound_loop);
+    ASSERT_FALSE(first->empty());
+    EXPECT_NE(first, looped);
+    EXPECT_EQ(first->samples, looped->samples);
+    EXPECT_EQ(looped->rate, 22050);
+    EXPECT_EQ(looped->channels, 1);
+    EXPECT_FALSE(first->loop);
+    EXPECT_TRUE(looped->loop);
+
+    const auto copy = load_bytes_as_sound(read_fixture("tone_mono_22k.ogg"));
+    EXPECT_NE(copy->samples, first->samples);
+    EXPECT_EQ(*copy->samples, *first->samples);
 }
 
 TEST(SoundLoad, TruncatedOggKeepsAtMostWhatIsThere) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/image.h"
 #include "kit/kit.h"
 
 namespace {
@@ -212,6 +213,49 @@ TEST_F(Render, GrabLockWriteAndUnlock) {
     kit::draw_image(grabbed, 650, 100);
     EXPECT_TRUE(near(pixel(650, 100), {0, 255, 0}, 0));
     EXPECT_TRUE(near(pixel(652, 102), {10, 20, 30}, 0));
+}
+
+// A loaded picture's pixels move into its texture; locking brings them back, and the picture then
+// draws exactly as before, also after the screen was closed and opened again.
+TEST_F(Render, PixelsLiveInTheTextureAndComeBackWhenLocked) {
+    kit::Pixmap map(3, 1);
+    map.pixels = {0xFFC83200u, 0x00000000u, 0x80FF8040u};  // opaque, clear, half-transparent
+    kit::set_blend(kit::blend_alpha);
+    const auto draw_and_read = [](const kit::ImageRef& image, int x) {
+        kit::draw_image(image, static_cast<float>(x), 400);
+        return std::vector<Rgb>{pixel(x, 400), pixel(x + 1, 400), pixel(x + 2, 400)};
+    };
+    const auto same = [](const std::vector<Rgb>& a, const std::vector<Rgb>& b) {
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (!near(a[i], b[i], 0)) return near(a[i], b[i], 0) << " at " << i;
+        }
+        return ::testing::AssertionSuccess();
+    };
+
+    auto picture = kit::load_image(map, 0);
+    EXPECT_TRUE(picture->frames.empty());
+    const auto first = draw_and_read(picture, 100);
+    EXPECT_TRUE(near(first[0], {200, 50, 0}, 0));
+    EXPECT_TRUE(near(first[1], {100, 100, 100}, 0));
+
+    const kit::Pixmap& back = *kit::lock_image(picture);
+    EXPECT_EQ(kit::read_pixel(back, 0, 0), 0xFFC83200u);
+    EXPECT_EQ(kit::read_pixel(back, 1, 0), 0x00000000u);
+    EXPECT_EQ(kit::read_pixel(back, 2, 0) >> 24, 0x80u);
+    kit::unlock_image(picture);
+    EXPECT_TRUE(same(draw_and_read(picture, 110), first));
+    EXPECT_FALSE(picture->frames.empty());  // locked once, kept from then on
+
+    auto dynamic = kit::load_image(map, kit::image_dynamic);
+    draw_and_read(dynamic, 120);
+    EXPECT_FALSE(dynamic->frames.empty());
+
+    auto released = kit::load_image(map, 0);
+    kit::close_graphics();
+    kit::open_graphics(800, 600, 0, 60);
+    SetUp();
+    kit::set_blend(kit::blend_alpha);
+    EXPECT_TRUE(same(draw_and_read(released, 130), first));
 }
 
 TEST_F(Render, AnimStripCellsAreCutLeftToRight) {
