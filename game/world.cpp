@@ -9,6 +9,7 @@
 #include "kit/graphics.h"
 #include "kit/input.h"
 #include "kit/time.h"
+#include "shell/controls.h"
 #include "shell/hud.h"
 #include "shell/process_exit.h"
 #include "shell/shell_state.h"
@@ -51,7 +52,7 @@ World& world() {
 }
 
 void update_game() {
-    if (kit::key_hit(kit::vk::escape) == 1) {
+    if (escape_hits() == 1) {
         shell().game_state = screen::menu;
         shell().resume_allowed = 1;
         hide_window(*score_window().window);

@@ -6,6 +6,7 @@
 #include "game/world.h"
 #include "kit/graphics.h"
 #include "kit/input.h"
+#include "shell/controls.h"
 #include "shell/shell_state.h"
 
 namespace quorvane {
@@ -28,6 +29,7 @@ ShellState& shell() {
 
 void main_loop_frame() {
     if (kit::close_requested()) quit_game();
+    let_pad_drive_pointer(shell().game_state != screen::playing);
     kit::clear_screen();
     switch (shell().game_state) {
         case screen::playing: update_game(); break;
