@@ -12,6 +12,7 @@
 #include "orbel/picture.h"
 #include "orbel/rgb.h"
 #include "orbel/skin.h"
+#include "orbel/slider.h"
 #include "orbel/text_helpers.h"
 #include "orbel/toolkit.h"
 #include "orbel/window.h"
