@@ -82,17 +82,9 @@ void Slider::run_frame(Gadget& container, int sx, int sy) {
     state = 0;
     if (input_allowed(container)) {
         if (MouseState::left_down && MouseState::over(sx, sy, width, height, true)) state = 1;
-        // The first gadget that reacts to a wheel notch consumes it.
-        if (MouseState::over(sx, sy, width, height, false)) {
-            if (MouseState::wheel == -1) {
-                decrease();
-                MouseState::wheel = 0;
-            }
-            if (MouseState::wheel == 1) {
-                increase();
-                MouseState::wheel = 0;
-            }
-        }
+        const int notch = MouseState::over(sx, sy, width, height, false) ? MouseState::take_wheel() : 0;
+        if (notch == -1) decrease();
+        if (notch == 1) increase();
         if (state == 1 && knob_valid == 1) {
             knob_pos = static_cast<float>(vertical ? MouseState::y - sy : MouseState::x - sx);
             value = value_at(static_cast<int>(knob_pos), length);

@@ -1,7 +1,5 @@
 // Sliders: dragging, the wheel, the knob's degenerate cases, the label, and when input is refused.
 #include <cmath>
-#include <functional>
-#include <utility>
 
 #include "gui_fixture.h"
 
@@ -171,16 +169,7 @@ TEST_F(Sliders, AKnobFillingTheBarOrAnEmptyRange) {
 }
 
 TEST_F(Sliders, NoInputWhileDisabledInactiveOrUnderAnOpenPopup) {
-    const std::pair<const char*, std::function<void(bool)>> blocks[] = {
-        {"disabled", [&](bool on) { red->disabled = on; }},
-        {"window inactive", [&](bool on) {
-             orbel::toolkit().activation_enabled = on ? 0 : 1;  // held inactive, as under a modal box
-             on ? orbel::toolkit().desktop->activate() : window->activate();
-         }},
-        {"popup open", [](bool on) { orbel::toolkit().popup_open = on; }},
-        {"menu open", [](bool on) { orbel::toolkit().menu_open = on; }},
-    };
-    for (const auto& [how, block] : blocks) {
+    for (const auto& [how, block] : input_blocks(*red, window)) {
         SCOPED_TRACE(how);
         red->value = 100;
         red->knob_valid = 0;
