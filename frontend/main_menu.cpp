@@ -50,15 +50,12 @@ void start_new_game() {
 void show_window(orbel::Window& window) {
     window.hidden = 0;
     window.activate();
-    // The click that opened it asked for its own window's activation; this one wins instead.
-    orbel::toolkit().activate_request = window.handle;
 }
 
 namespace {
 // The menu on the desktop takes the next click itself rather than spending it on activation.
 void give_activation_to_desktop() {
     orbel::toolkit().desktop->activate();
-    orbel::toolkit().activate_request = orbel::toolkit().desktop->handle;
 }
 }  // namespace
 

@@ -19,8 +19,8 @@ constexpr NamedPicture banners[] = {
     {"AlienAttack", "Incbin::Gfx/Msg_AlienAttack.png"},
 };
 
-void create_overlay(ObjectList<Overlay>& list, const std::string& name, const std::string& url, int width, int height,
-                    float start_alpha, int blend) {
+void create_overlay(kit::LiveList<Overlay>& list, const std::string& name, const std::string& url, int width,
+                    int height, float start_alpha, int blend) {
     auto o = std::make_shared<Overlay>();
     if (auto pixmap = kit::load_pixmap(url)) {
         o->image = kit::load_image(*kit::resize_pixmap(*pixmap, width, height), kit::image_filtered);
@@ -34,13 +34,13 @@ void create_overlay(ObjectList<Overlay>& list, const std::string& name, const st
     list.append(std::move(o));
 }
 
-void show_named(ObjectList<Overlay>& list, std::string_view name) {
+void show_named(kit::LiveList<Overlay>& list, std::string_view name) {
     list.for_each([&](Overlay& o) {
         if (same_name(o.name, name)) o.alpha = o.start_alpha;
     });
 }
 
-void draw_overlays(ObjectList<Overlay>& list, float fade_step) {
+void draw_overlays(kit::LiveList<Overlay>& list, float fade_step) {
     list.for_each([&](Overlay& o) {
         if (o.alpha == 0) return;
         kit::set_blend(o.blend);

@@ -9,21 +9,21 @@
 #include "game/rocks.h"
 #include "game/ship.h"
 #include "game/shots.h"
-#include "shell/object_list.h"
+#include "kit/live_list.h"
 
 namespace quorvane {
 
 struct World {
-    ObjectList<Ship> ship_list;
-    ObjectList<Shot> shot_list;
-    ObjectList<Rock> rock_list;
-    ObjectList<Alien> alien_list;
-    ObjectList<Bonus> bonus_list;
-    ObjectList<MissileBurst> burst_list;
-    ObjectList<Explosion> explosion_list;
-    ObjectList<Overlay> flash_list;
-    ObjectList<Overlay> banner_list;
-    ObjectList<Background> background_list;
+    kit::LiveList<Ship> ship_list;
+    kit::LiveList<Shot> shot_list;
+    kit::LiveList<Rock> rock_list;
+    kit::LiveList<Alien> alien_list;
+    kit::LiveList<Bonus> bonus_list;
+    kit::LiveList<MissileBurst> burst_list;
+    kit::LiveList<Explosion> explosion_list;
+    kit::LiveList<Overlay> flash_list;
+    kit::LiveList<Overlay> banner_list;
+    kit::LiveList<Background> background_list;
 };
 
 World& world();

@@ -12,7 +12,7 @@ packages=(
   # the score server
   libcpp-httplib-dev libsqlite3-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool libgl1-mesa-dri x11-utils python3 fonts-dejavu-core imagemagick ccache
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-xserver-utils libgl1-mesa-dri x11-utils python3 fonts-dejavu-core imagemagick ccache
 )
 
 missing=()

@@ -50,7 +50,9 @@ void Gadget::set_tint(int r, int g, int b) {
 void Gadget::update(Gadget& container) {
     const int sx = container.screen_x + x;
     const int sy = container.screen_y + y;
-    if (!hidden) {
+    if (hidden) {
+        while_hidden();
+    } else {
         kit::set_alpha(disabled ? alpha / 2 : alpha);
         run_frame(container, sx, sy);
     }

@@ -12,6 +12,9 @@ void gui_frame() {
     Toolkit& tk = toolkit();
     if (tk.desktop_picture) draw_image_tinted(tk.desktop_picture, 0, 0, scheme().white, 0, kit::blend_solid);
     MouseState::update();
+    // Whatever held the press (a gadget since hidden, disabled or freed included) lets go of it
+    // once the button is up, so windows can be dragged again.
+    if (!MouseState::left_down) tk.mouse_free = 1;
 
     // Each window once per frame in the order the frame began with: one activated during the pass
     // moves to the end of the list and is drawn on top from the next frame on; one freed during the

@@ -32,6 +32,12 @@ void MouseState::update() {
     right_hit = kit::mouse_hit(2) != 0;
 }
 
+int MouseState::take_wheel() {
+    const int notch = wheel;
+    wheel = 0;
+    return notch;
+}
+
 bool MouseState::over(int ax, int ay, int w, int h, bool require_press) {
     if (x < ax || x > ax + w || y < ay || y > ay + h) return false;
     if (!require_press) return true;

@@ -1,6 +1,8 @@
 #include "orbel/text_helpers.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "kit/graphics.h"
 
@@ -29,6 +31,16 @@ std::string remove_chars(std::string_view text, int pos, int count) {
     std::string result(text.substr(0, from));
     result.append(text.substr(to));
     return result;
+}
+
+std::string format_number(float value, int whole_values) {
+    char text[64];
+    if (whole_values) {
+        std::snprintf(text, sizeof text, "%.0f", std::trunc(value) + 0.0f);  // no "-0"
+    } else {
+        std::snprintf(text, sizeof text, "%#.9g", static_cast<double>(value));
+    }
+    return text;
 }
 
 std::string insert_text(std::string_view text, std::string_view piece, int pos) {

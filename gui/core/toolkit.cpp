@@ -17,7 +17,7 @@ int next_handle() {
     return tk.last_handle;
 }
 
-void gui_start(int pointer_set, int sound, AppHooks hooks) {
+void gui_start(int pointer_set, int sound) {
     kit::show_system_pointer(false);  // the toolkit draws its own pointer
     load_skin(pointer_set);
 
@@ -28,10 +28,14 @@ void gui_start(int pointer_set, int sound, AppHooks hooks) {
     f.line_height = kit::text_height();
 
     Toolkit& tk = toolkit();
-    tk.hooks = std::move(hooks);
     tk.desktop = Window::create("", 0, 0, kit::screen_width(), kit::screen_height(), 0, 0, 0,
                                 window_style::desktop);
     tk.gui_sound = sound;
+}
+
+void gui_start(int pointer_set, int sound, AppHooks hooks) {
+    toolkit().hooks = std::move(hooks);
+    gui_start(pointer_set, sound);
 }
 
 void gui_stop() {

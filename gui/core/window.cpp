@@ -41,6 +41,9 @@ WindowRef Window::create(std::string title, int x, int y, int width, int height,
 
     deactivate_all_windows();
     toolkit().window_list.append(window);
+    // The newest window holds the activation request: a click that created it in this frame
+    // asked for its own window, which would otherwise be raised above it on the next frame.
+    toolkit().activate_request = window->handle;
     return window;
 }
 
@@ -176,13 +179,15 @@ void Window::lock() { locked = toggle(locked); }
 
 void Window::activate() {
     deactivate_all_windows();
+    Toolkit& tk = toolkit();
     if (style != window_style::desktop) {
-        Toolkit& tk = toolkit();
         const WindowRef self = std::static_pointer_cast<Window>(shared_from_this());
         tk.window_list.remove(this);
         tk.window_list.append(self);
     }
     disabled = 0;
+    // As on creation: a request still standing for another window must not take it back.
+    tk.activate_request = handle;
 }
 
 void Window::free() {

@@ -47,6 +47,11 @@ void ButtonBase::restart_tooltip_delay() {
     if (!tooltip.empty()) tooltip_timer = Countdown::create(450);
 }
 
+void ButtonBase::while_hidden() {
+    state = button_state::normal;
+    restart_tooltip_delay();
+}
+
 void ButtonBase::make_caption() {
     label = Label::create(shared_from_this(), text, width / 2, height / 2 - fonts().line_height / 2, align::centre,
                           scheme().button_caption);

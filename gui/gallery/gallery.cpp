@@ -47,6 +47,7 @@ void Gallery::build_buttons() {
     orbel::Label::create(window, "Colour button (no tooltip): click to change its colour", 10, 60,
                          orbel::align::left, orbel::scheme().white);
     status_ = orbel::Label::create(window, "Click a button", 10, 90, orbel::align::left, orbel::scheme().yellow);
+    open_input_page_ = orbel::Button::create(window, "Input gadgets", 240, 130, 130);
 }
 
 void Gallery::build_labels() {
@@ -115,6 +116,8 @@ void Gallery::build_message_boxes() {
 }
 
 void Gallery::poll() {
+    if (open_input_page_->clicked()) input_page_.show();
+    input_page_.poll();
     if (plain_button_->clicked()) report("Button clicked");
     if (image_button_->clicked()) report("Image button clicked");
     if (strip_button_->clicked()) report("Strip button clicked");

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "gallery/input_page.h"
 #include "orbel/orbel.h"
 
 namespace gallery {
@@ -33,6 +34,8 @@ private:
     void build_pointers();
     void report(const std::string& what);
 
+    InputPage input_page_;
+    std::shared_ptr<orbel::Button> open_input_page_;
     std::shared_ptr<orbel::Label> status_;
     std::shared_ptr<orbel::Button> plain_button_;
     std::shared_ptr<orbel::ImageButton> image_button_;

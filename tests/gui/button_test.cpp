@@ -171,6 +171,24 @@ TEST_F(Buttons, TooltipAfterRestingAndPushedInsideTheScreen) {
     EXPECT_EQ(box->y + box->h, 600.0f);
 }
 
+TEST_F(Buttons, HidingEndsHoverAndTooltip) {
+    button->tooltip = "Help";
+    frame();
+    move_to(cx(), cy());
+    frame(450 / frame_ms + 2);
+    const auto tooltip_drawn = [] {
+        const auto drawn_texts = texts();
+        return std::any_of(drawn_texts.begin(), drawn_texts.end(), [](const hl::DrawCall& c) { return c.text == "Help"; });
+    };
+    ASSERT_TRUE(tooltip_drawn());
+    button->hidden = 1;
+    frame();
+    EXPECT_EQ(button->state, normal);
+    EXPECT_FALSE(tooltip_drawn());
+    frame(450 / frame_ms + 2);  // the pointer rests where the button was
+    EXPECT_FALSE(tooltip_drawn());
+}
+
 TEST_F(Buttons, ImageAndColourButtonsClickLikeButtons) {
     const auto image = orbel::ImageButton::create(window, "Img", 10, 60, 40, 30, orbel::skin_picture("Arrow_Up_hi"),
                                                   orbel::skin_picture("Arrow_Up_un"),

@@ -8,48 +8,8 @@ set -euo pipefail
 if [ "${1:-}" != "--inside" ]; then
   exec xvfb-run -a -s "-screen 0 800x600x24" "$0" --inside "$@"
 fi
-gallery=$2
-work=$(pwd)/gallery_e2e
-rm -rf "$work" && mkdir -p "$work"
-export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-
-"$gallery" >"$work/stdout.txt" 2>"$work/stderr.txt" &
-pid=$!
-trap 'kill "$pid" 2>/dev/null || true' EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  cat "$work/stderr.txt" >&2
-  exit 1
-}
-for _ in $(seq 100); do
-  xdotool search --onlyvisible --name "Orbel gallery" >/dev/null 2>&1 && break
-  sleep 0.2
-done
-xdotool search --onlyvisible --name "Orbel gallery" >/dev/null 2>&1 || fail "the gallery window did not appear"
-sleep 1
-
-# A press must last longer than one frame to be seen.
-click() {
-  xdotool mousemove "$1" "$2"
-  sleep 0.3
-  xdotool mousedown 1
-  sleep 0.3
-  xdotool mouseup 1
-  sleep 0.3
-}
-shot() {
-  xdotool mousemove 795 595  # the pointer out of the way
-  sleep 0.5
-  import -window root "$work/$1.png"
-}
-# Differing pixels of one area of two screenshots.
-differing() {
-  local area=$1 a=$2 b=$3
-  convert "$work/$a.png" -crop "$area" +repage "$work/$a-crop.png"
-  convert "$work/$b.png" -crop "$area" +repage "$work/$b-crop.png"
-  compare -metric AE -fuzz 8% "$work/$a-crop.png" "$work/$b-crop.png" null: 2>&1 || true
-}
+source "$(dirname "$0")/gallery_e2e_lib.sh"
+start_gallery "$2" "$(pwd)/gallery_e2e"
 
 shot before
 click 595 332  # "Yes / No" in the "Message boxes" window
@@ -75,12 +35,4 @@ echo "box area: $box_drawn pixels changed while open, $box_gone after; answer la
 [ "$box_gone" -lt 100 ] || fail "the message box left pixels behind"
 [ "$answer_shown" -gt 50 ] || fail "the answer label did not change"
 
-xdotool key Escape
-for _ in $(seq 25); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.2
-done
-kill -0 "$pid" 2>/dev/null && fail "Esc did not quit the gallery"
-wait "$pid" || fail "the gallery exited with an error"
-trap - EXIT
-echo "PASS"
+quit_gallery

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "kit/headless.h"
@@ -68,6 +70,22 @@ protected:
             if (call.op == hl::DrawOp::text) found.push_back(call);
         return found;
     }
+    // The ways a gadget's input is refused, each switched on and off again: the gadget disabled,
+    // its window held inactive (as under a modal box), a drop-down list or a menu open.
+    using Block = std::pair<const char*, std::function<void(bool)>>;
+    static std::vector<Block> input_blocks(orbel::Gadget& gadget, const orbel::WindowRef& window) {
+        return {
+            {"disabled", [&gadget](bool on) { gadget.disabled = on; }},
+            {"window inactive",
+             [window](bool on) {
+                 orbel::toolkit().activation_enabled = on ? 0 : 1;
+                 on ? orbel::toolkit().desktop->activate() : window->activate();
+             }},
+            {"popup open", [](bool on) { orbel::toolkit().popup_open = on; }},
+            {"menu open", [](bool on) { orbel::toolkit().menu_open = on; }},
+        };
+    }
+
     static int plays_of(const kit::SoundRef& sound) {
         const auto& events = hl::sound_events();
         return static_cast<int>(std::count_if(events.begin(), events.end(), [&](const hl::SoundEvent& e) {

@@ -95,6 +95,46 @@ TEST_F(SkinRender, WindowBodyButtonAndPictureShowTheSkin) {
     window->free();
 }
 
+TEST_F(SkinRender, InputGadgetsShowTheirSkin) {
+    // The group box grabs its frame from the back buffer, so it is made before anything is drawn.
+    const auto window = orbel::Window::create("Inputs", 50, 50, 700, 500, 0, 0, 0, 20);
+    const auto group = orbel::GroupBox::create(window, "Group", 400, 300, 200, 100);
+    const auto unchecked = orbel::CheckBox::create(window, "Off", 10, 10, 0);
+    const auto checked = orbel::CheckBox::create(window, "On", 10, 40, 1);
+    const auto slider = orbel::Slider::create(window, "", 10, 80, 200, 20, 0, 0, 100, 1, 0, 0);
+    const auto bar = orbel::ProgressBar::create(window, "", 10, 120, 200, 21, 50, 100);
+    const auto field = orbel::InputField::create(window, "", 10, 160, 10, 10);
+    draw_frame();
+    draw_frame();
+
+    EXPECT_FALSE(near(pixel(unchecked->screen_x + 8, unchecked->screen_y + 8),
+                      pixel(checked->screen_x + 8, checked->screen_y + 8), 10));
+    // The orange knob at the start of the bar, the sunken body beyond it.
+    const Colour knob = pixel(slider->screen_x + 25, slider->screen_y + 10);
+    EXPECT_GT(knob.r, knob.g + 30);
+    EXPECT_GT(knob.g, knob.b);
+    EXPECT_FALSE(near(knob, pixel(slider->screen_x + 150, slider->screen_y + 10), 20));
+    EXPECT_TRUE(near(pixel(slider->screen_x, slider->screen_y), {77, 77, 77}));
+    // Half full: the filled half shows the body, the rest the bar picture.
+    EXPECT_FALSE(near(pixel(bar->screen_x + 50, bar->screen_y + 10), pixel(bar->screen_x + 150, bar->screen_y + 10),
+                      10));
+    // The group frame's lines, with the title's gap in the top edge.
+    kit::set_font(orbel::fonts().text_font);
+    const int edge_y = group->screen_y + kit::text_height("Group") / 2;
+    EXPECT_TRUE(near(pixel(group->screen_x, edge_y + 50), {28, 28, 28}));
+    EXPECT_TRUE(near(pixel(group->screen_x + 150, edge_y), {28, 28, 28}));
+    EXPECT_TRUE(near(pixel(group->screen_x + 200, edge_y + 100), {28, 28, 28}));
+    EXPECT_FALSE(near(pixel(group->screen_x + 14, edge_y), {28, 28, 28}));
+
+    // Editing: the focused picture and the orange caret.
+    const Colour unfocused = pixel(field->screen_x + 40, field->screen_y + 5);
+    field->state = 1;
+    draw_frame();
+    EXPECT_FALSE(near(unfocused, pixel(field->screen_x + 40, field->screen_y + 5), 5));
+    EXPECT_TRUE(near(pixel(field->screen_x + 2, field->screen_y + 5), {255, 155, 50}));
+    window->free();
+}
+
 TEST_F(SkinRender, BitmapFontDrawsRealGlyphs) {
     kit::set_blend(kit::blend_alpha);
     kit::set_color(255, 255, 255);

@@ -1,4 +1,7 @@
 // Windows: activation and stacking, dragging, minimise, lock, close, freeing, and the child pass.
+#include <functional>
+#include <utility>
+
 #include "gui_fixture.h"
 
 namespace orbel_test {
@@ -55,6 +58,66 @@ TEST_F(Windows, NewestIsActiveAndAClickRaisesALowerWindowOneFrameLater) {
     EXPECT_EQ(desktop->disabled, 0);
     EXPECT_EQ(lower->disabled, 1);
     EXPECT_EQ(stack().front(), desktop);
+}
+
+TEST_F(Windows, AWindowOpenedByAClickStaysOnTopAndActive) {
+    const auto opener = orbel::Window::create("Opener", 50, 50, 200, 150, 0, 0, 0, 20);
+    const auto create = orbel::Button::create(opener, "Create", 10, 10, 100);
+    const auto show = orbel::Button::create(opener, "Show", 10, 50, 100);
+    const auto shown = orbel::Window::create("Shown", 300, 300, 200, 150, 0, 0, 0, 20);
+    shown->hidden = 1;
+    opener->activate();
+    frame();
+
+    // Made in the frame of the click, as an application does after polling `clicked`.
+    click_at(create->screen_x + 5, create->screen_y + 5);
+    ASSERT_EQ(create->clicked(), 1);
+    const auto created = orbel::Window::create("Created", 400, 50, 200, 150, 0, 0, 0, 20);
+    frame(2);
+    EXPECT_EQ(stack().back(), created);
+    EXPECT_EQ(created->disabled, 0);
+    EXPECT_EQ(opener->disabled, 1);
+
+    // A hidden window shown and activated in the frame of a click likewise.
+    opener->activate();
+    frame();
+    click_at(show->screen_x + 5, show->screen_y + 5);
+    ASSERT_EQ(show->clicked(), 1);
+    shown->hidden = 0;
+    shown->activate();
+    frame(2);
+    EXPECT_EQ(stack().back(), shown);
+    EXPECT_EQ(shown->disabled, 0);
+    EXPECT_EQ(opener->disabled, 1);
+}
+
+TEST_F(Windows, APressLostWithItsGadgetNoLongerBlocksDragging) {
+    const std::pair<const char*, std::function<void(orbel::Button&)>> losses[] = {
+        {"hidden", [](orbel::Button& b) { b.hidden = 1; }},
+        {"disabled", [](orbel::Button& b) { b.disabled = 1; }},
+        {"freed", [](orbel::Button& b) { b.free(); }},
+        {"window deactivated", [](orbel::Button&) { orbel::toolkit().desktop->activate(); }},
+    };
+    for (const auto& [how, lose] : losses) {
+        SCOPED_TRACE(how);
+        const auto w = orbel::Window::create("Drag", 100, 100, 300, 200, 0, 0, 0, 20);
+        const auto button = orbel::Button::create(w, "Hold", 10, 10, 100);
+        frame();
+        press_at(button->screen_x + 5, button->screen_y + 5);
+        ASSERT_EQ(orbel::toolkit().mouse_free, 0);
+        lose(*button);
+        frame();
+        release();
+        w->activate();
+        frame();
+        press_at(200, 110);
+        move_to(230, 140);
+        move_to(240, 150);
+        EXPECT_EQ(w->x, 140);
+        release();
+        w->free();
+        frame();
+    }
 }
 
 TEST_F(Windows, TopmostWindowUnderThePointerWins) {
@@ -219,6 +282,17 @@ TEST_F(Windows, ChildrenOnATabPageFollowThePanel) {
     panel->free();
     frame();
     EXPECT_FALSE(w->children.contains(on_two.get()));
+}
+
+TEST_F(Windows, ARestartKeepsTheApplicationsHooks) {
+    int backdrops = 0;
+    orbel::gui_stop();
+    orbel::gui_start(1, 1, {[&] { ++backdrops; }, nullptr, nullptr});
+    orbel::gui_stop();
+    orbel::gui_start(1, 1);
+    ASSERT_TRUE(orbel::toolkit().hooks.draw_backdrop);
+    orbel::toolkit().hooks.draw_backdrop();
+    EXPECT_EQ(backdrops, 1);
 }
 
 TEST_F(Windows, StopAndStartLeaveOnlyTheNewDesktop) {

@@ -25,6 +25,8 @@ protected:
     void restart_tooltip_delay();
     // The caption label shared by Button and ImageButton.
     void make_caption();
+    // Hiding ends the hover, and with it the tooltip.
+    void while_hidden() override;
 
 private:
     bool press_began_here_ = false;

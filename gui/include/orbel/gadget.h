@@ -10,14 +10,14 @@
 #include "kit/audio.h"
 #include "orbel/countdown.h"
 #include "orbel/rgb.h"
-#include "orbel/shared_list.h"
+#include "kit/live_list.h"
 
 namespace orbel {
 
 class Gadget;
 class Label;
 using GadgetRef = std::shared_ptr<Gadget>;
-using GadgetList = SharedList<Gadget>;
+using GadgetList = kit::LiveList<Gadget>;
 
 // Kind codes (Label and ColorButton share 40).
 namespace kind {
@@ -93,6 +93,8 @@ public:
 protected:
     // The kind's input and drawing at screen position (sx, sy); alpha is already set.
     virtual void run_frame(Gadget& container, int sx, int sy) = 0;
+    // What the kind does in a frame in which it is hidden instead.
+    virtual void while_hidden() {}
     // The kinds' shared end of a frame: children pass and inherited flags, then reset_draw_state.
     void finish_update();
     // The mouse reaches the gadget's input only through this gate: its container active, no

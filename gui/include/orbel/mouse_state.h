@@ -19,6 +19,9 @@ struct MouseState {
     static inline bool right_hit = false;
 
     static void update();
+    // This frame's wheel notch (-1 grew, +1 shrank, 0 none), consumed: the first gadget that
+    // reacts to a notch takes it from the others.
+    static int take_wheel();
     // Pointer inside x..x+w, y..y+h (both ends included); with require_press, the last press must
     // also lie inside the w by h pixels from (x, y).
     static bool over(int x, int y, int w, int h, bool require_press);

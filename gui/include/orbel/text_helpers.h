@@ -13,6 +13,10 @@ std::string remove_chars(std::string_view text, int pos, int count);
 // The piece inserted after the pos-th character (at the front for pos <= 0, at the end past it).
 std::string insert_text(std::string_view text, std::string_view piece, int pos);
 
+// A number as sliders and spinners show it: whole_values 1 truncates it toward zero to a whole
+// number; otherwise 9 significant digits with trailing zeros kept (1.5 shows as 1.50000000).
+std::string format_number(float value, int whole_values);
+
 // Size of a multi-line text in the kit's built-in font, which is left current.
 int text_block_height(std::string_view text);
 int text_block_width(std::string_view text);

@@ -23,7 +23,7 @@ struct AppHooks {
 };
 
 struct Toolkit {
-    SharedList<Window> window_list;  // drawing order, last on top, desktop first
+    kit::LiveList<Window> window_list;  // drawing order, last on top, desktop first
     WindowRef desktop;
     int activate_request = 0;       // handle of the window clicked last
     int activation_enabled = 1;     // 0 while a modal requester runs
@@ -48,7 +48,9 @@ int next_handle();
 
 // Starts the toolkit on the open screen: hides the system pointer, registers the skin, loads the
 // fonts and the pointers of the set (1 or 2), makes the desktop. Sound 0 silences every click.
-void gui_start(int pointer_set, int sound, AppHooks hooks = {});
+// The hooks stay across gui_stop, so a restart without them keeps the application's.
+void gui_start(int pointer_set, int sound);
+void gui_start(int pointer_set, int sound, AppHooks hooks);
 // Frees every window and the fonts; gui_start may run again afterwards.
 void gui_stop();
 

@@ -30,13 +30,15 @@ public:
     int locked = 0;
     std::shared_ptr<ImageButton> close_button, minimise_button, lock_button;
 
-    // The height includes the title bar. The new window is active and on top.
+    // The height includes the title bar. The new window is active and on top, and holds the
+    // activation request.
     static WindowRef create(std::string title, int x, int y, int width, int height, int lock, int minimise,
                             int close, int style);
     // One frame; called only by gui_frame.
     void update();
     void minimise();
     void lock();
+    // Makes this the active window, on top (the desktop stays first), holding the activation request.
     void activate();
     // Frees the window's gadgets and takes it out of the window list.
     void free() override;

@@ -1,7 +1,8 @@
-// The container behind every list of live objects. A pass visits the objects in the order they
-// were appended; an object appended during a pass is reached later in that pass; an object removed
-// during a pass (the one being visited included) is skipped from then on, and stays valid until the
-// outermost pass ends. Passes may nest: the game-over screen runs inside a gameplay pass.
+// The container behind every list of live objects (the game's object lists, the toolkit's windows
+// and gadget children). A pass visits the objects in the order they were appended; an object
+// appended during a pass is reached later in that pass; an object removed during a pass (the one
+// being visited included) is skipped from then on and stays valid until the outermost pass ends.
+// Passes may nest. Removing an object that is not in the list does nothing.
 #pragma once
 
 #include <algorithm>
@@ -10,16 +11,15 @@
 #include <type_traits>
 #include <vector>
 
-namespace quorvane {
+namespace kit {
 
 template <typename T>
-class ObjectList {
+class LiveList {
 public:
     using Ref = std::shared_ptr<T>;
 
     void append(Ref object) { slots_.push_back(std::move(object)); }
 
-    // Removing an object that is not in the list does nothing.
     void remove(const T* object) {
         auto slot = std::find_if(slots_.begin(), slots_.end(), [&](const Ref& r) { return r.get() == object; });
         if (slot == slots_.end()) return;
@@ -42,18 +42,15 @@ public:
         }
     }
 
-    // Visits every object; a visitor returning bool ends the pass early by returning false.
+    // Visits every object, as `T&` or as its shared `Ref`, whichever the visitor takes; a visitor
+    // returning bool ends the pass early by returning false.
     template <typename Visitor>
     void for_each(Visitor&& visit) {
         PassGuard guard(*this);
         for (std::size_t i = 0; i < slots_.size(); ++i) {
-            T* object = slots_[i].get();  // appending may move the slots, never the object
-            if (!object) continue;
-            if constexpr (std::is_same_v<std::invoke_result_t<Visitor&, T&>, bool>) {
-                if (!visit(*object)) return;
-            } else {
-                visit(*object);
-            }
+            if (!slots_[i]) continue;
+            const Ref object = slots_[i];  // appending may move the slots, never the object
+            if (!visit_one(visit, object)) return;
         }
     }
 
@@ -64,7 +61,7 @@ public:
         return static_cast<std::size_t>(std::count_if(slots_.begin(), slots_.end(), [](const Ref& r) { return r != nullptr; }));
     }
     bool empty() const { return size() == 0; }
-    // The live objects in pass order (a copy: tests and tools read it without holding a pass).
+    // The live objects in pass order (a copy: callers read it without holding a pass).
     std::vector<Ref> snapshot() const {
         std::vector<Ref> live;
         for (const auto& slot : slots_) {
@@ -75,18 +72,32 @@ public:
 
 private:
     struct PassGuard {
-        explicit PassGuard(ObjectList& l) : list(l) { ++list.passes_; }
+        explicit PassGuard(LiveList& l) : list(l) { ++list.passes_; }
         ~PassGuard() {
             if (--list.passes_ > 0) return;
             std::erase(list.slots_, nullptr);
             list.retired_.clear();
         }
-        ObjectList& list;
+        LiveList& list;
     };
+
+    // True to go on with the pass.
+    template <typename Visitor>
+    static bool visit_one(Visitor& visit, const Ref& object) {
+        if constexpr (std::is_invocable_v<Visitor&, const Ref&>) {
+            if constexpr (std::is_same_v<std::invoke_result_t<Visitor&, const Ref&>, bool>) return visit(object);
+            visit(object);
+        } else if constexpr (std::is_same_v<std::invoke_result_t<Visitor&, T&>, bool>) {
+            return visit(*object);
+        } else {
+            visit(*object);
+        }
+        return true;
+    }
 
     std::vector<Ref> slots_;
     std::vector<Ref> retired_;  // removed during a pass
     int passes_ = 0;
 };
 
-}  // namespace quorvane
+}  // namespace kit

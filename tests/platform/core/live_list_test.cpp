@@ -1,16 +1,16 @@
-#include "shell/object_list.h"
+#include "kit/live_list.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace quorvane {
+namespace kit {
 namespace {
 
 struct Item {
     int id;
 };
-using List = ObjectList<Item>;
+using List = LiveList<Item>;
 
 std::shared_ptr<Item> add(List& list, int id) {
     auto item = std::make_shared<Item>(Item{id});
@@ -24,7 +24,7 @@ std::vector<int> ids(List& list) {
     return seen;
 }
 
-TEST(ObjectList, PassVisitsInAppendOrderAndReachesWhatIsAppendedDuringIt) {
+TEST(LiveList, PassVisitsInAppendOrderAndReachesWhatIsAppendedDuringIt) {
     List list;
     add(list, 1);
     add(list, 2);
@@ -37,7 +37,7 @@ TEST(ObjectList, PassVisitsInAppendOrderAndReachesWhatIsAppendedDuringIt) {
     EXPECT_EQ(list.size(), 5u);
 }
 
-TEST(ObjectList, RemovalDuringAPassSkipsTheRemovedAndKeepsThemValid) {
+TEST(LiveList, RemovalDuringAPassSkipsTheRemovedAndKeepsThemValid) {
     List list;
     auto a = add(list, 1);
     auto b = add(list, 2);
@@ -60,7 +60,7 @@ TEST(ObjectList, RemovalDuringAPassSkipsTheRemovedAndKeepsThemValid) {
     EXPECT_EQ(ids(list), (std::vector<int>{2}));
 }
 
-TEST(ObjectList, RemovingAnAbsentObjectDoesNothing) {
+TEST(LiveList, RemovingAnAbsentObjectDoesNothing) {
     List list;
     add(list, 1);
     Item stranger{9};
@@ -68,7 +68,7 @@ TEST(ObjectList, RemovingAnAbsentObjectDoesNothing) {
     EXPECT_EQ(ids(list), (std::vector<int>{1}));
 }
 
-TEST(ObjectList, NestedPassesSeeEachOthersChanges) {
+TEST(LiveList, NestedPassesSeeEachOthersChanges) {
     List list;
     for (int id = 1; id <= 4; ++id) add(list, id);
     std::weak_ptr<Item> third = list.snapshot()[2];
@@ -89,7 +89,7 @@ TEST(ObjectList, NestedPassesSeeEachOthersChanges) {
     EXPECT_TRUE(third.expired());
 }
 
-TEST(ObjectList, VisitorReturningFalseEndsThePass) {
+TEST(LiveList, VisitorReturningFalseEndsThePass) {
     List list;
     for (int id = 1; id <= 3; ++id) add(list, id);
     std::vector<int> seen;
@@ -100,7 +100,7 @@ TEST(ObjectList, VisitorReturningFalseEndsThePass) {
     EXPECT_EQ(seen, (std::vector<int>{1, 2}));
 }
 
-TEST(ObjectList, ClearDuringAPassEndsItAndLeavesTheListEmpty) {
+TEST(LiveList, ClearDuringAPassEndsItAndLeavesTheListEmpty) {
     List list;
     for (int id = 1; id <= 3; ++id) add(list, id);
     std::vector<int> seen;
@@ -112,5 +112,18 @@ TEST(ObjectList, ClearDuringAPassEndsItAndLeavesTheListEmpty) {
     EXPECT_TRUE(list.empty());
 }
 
+TEST(LiveList, VisitorTakingTheSharedReferenceMayRemoveAndEndThePass) {
+    List list;
+    for (int id = 1; id <= 4; ++id) add(list, id);
+    std::vector<int> seen;
+    list.for_each([&](const List::Ref& item) {
+        seen.push_back(item->id);
+        list.remove(item.get());
+        return item->id != 3;
+    });
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(ids(list), (std::vector<int>{4}));
+}
+
 }  // namespace
-}  // namespace quorvane
+}  // namespace kit

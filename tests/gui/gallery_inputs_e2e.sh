@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# End to end: the gallery's input gadgets on an X server of its own (800 x 600, so screen and
+# back buffer pixels match), driven with xdotool. Opens the "Input gadgets" window, types into the
+# name field (an accented letter included), drags the level slider, toggles a check box with a
+# quick click, and checks the values the gallery prints and the value line on the screen.
+# Usage: gallery_inputs_e2e.sh <orbel-gallery>
+set -euo pipefail
+
+if [ "${1:-}" != "--inside" ]; then
+  exec xvfb-run -a -s "-screen 0 800x600x24" "$0" --inside "$@"
+fi
+source "$(dirname "$0")/gallery_e2e_lib.sh"
+start_gallery "$2" "$(pwd)/gallery_inputs_e2e"
+
+last_values() { grep '^values ' "$work/stdout.txt" | tail -n 1 || true; }
+# Waits until the last printed values contain the text.
+expect_values() {
+  for _ in $(seq 50); do
+    last_values | grep -qF -- "$1" && return 0
+    sleep 0.2
+  done
+  fail "the values never showed '$1' (last: $(last_values))"
+}
+
+# "Input gadgets" in the "Buttons" window (client origin 10, 51; the button at 240, 130).
+click 315 192
+expect_values "sound=1 music=0 name=Pilot "
+expect_values "level=40"
+shot opened
+
+# The name field: client (330, 36) of the window at (20, 20), so screen (350, 77). A click past
+# the end of "Pilot" puts the caret after it; the field reads one key per 90 ms.
+click 400 84
+# The accented letter gets a key of its own beforehand: a key mapped just for one keystroke can
+# reach the program before it has seen the new mapping.
+free_keycode=$(xmodmap -pke | awk '$3 == "=" && NF == 3 { code = $2 } END { print code }')
+xmodmap -e "keycode $free_keycode = eacute Eacute"
+sleep 1
+xdotool type --delay 250 "Zoé"
+expect_values "name=PilotZoé "
+
+# The level slider: screen (395, 221), 256 x 20, a 64-pixel knob; 40 of 0..100 puts the knob
+# centre 108 pixels in. Dragged to 186 pixels in: (186 - 32) x 100 / 192 = 80.2, whole 80.
+xdotool mousemove 503 231
+sleep 0.3
+xdotool mousedown 1
+for x in 520 540 560 581; do
+  xdotool mousemove "$x" 231
+  sleep 0.1
+done
+sleep 0.3
+xdotool mouseup 1
+expect_values "level=80"
+
+# "Music" (client 25, 60, so screen 45, 101): a quick click toggles it.
+xdotool mousemove 52 109
+sleep 0.3
+xdotool click 1
+expect_values "music=1"
+shot after
+
+# The value line on the screen (client 10, 470, so screen 30, 511) changed with the values.
+line_changed=$(differing 500x14+30+511 opened after)
+echo "values: $(last_values); value line: $line_changed pixels changed"
+[ "$line_changed" -gt 30 ] || fail "the value line on the screen did not change"
+
+quit_gallery
