@@ -2,6 +2,7 @@
 
 #include "frontend/main_menu.h"
 #include "frontend/name_entry.h"
+#include "frontend/options_window.h"
 #include "frontend/score_table.h"
 #include "frontend/score_window.h"
 #include "game/geometry.h"
@@ -57,6 +58,7 @@ void update_game() {
         shell().resume_allowed = 1;
         hide_window(*score_window().window);
         hide_window(*name_window().window);
+        cancel_options();
         return;
     }
     draw_level_backgrounds();

@@ -27,8 +27,10 @@ struct ProcessEnded {
 
 // Every subsystem's state back to its values at process start; quitting throws ProcessEnded.
 void reset_game_state();
-// A fresh platform and fresh game state, then the whole start-up.
+// A fresh platform and fresh game state, then the whole start-up, in a fresh working folder.
 void start_game_from_scratch();
+// The same in the working folder as it is: what the last run saved is read back.
+void restart_game();
 
 class GameTest : public ::testing::Test {
 protected:

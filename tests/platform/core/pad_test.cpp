@@ -111,6 +111,7 @@ TEST_F(PadTest, PointerModeMovesThePointerWithASpeedCurveAndClicksWithA) {
 
     hl::press_pad_button(pad::a);
     EXPECT_TRUE(kit::mouse_down(1));
+    EXPECT_EQ(kit::mouse_hit(1), 1);
     kit::set_pad_pointer(false);  // what the pad held as the mouse button is let go
     kit::flip_frame();
     EXPECT_FALSE(kit::mouse_down(1));
