@@ -83,6 +83,23 @@ void GameTest::empty_field(int seed) {
     hl::clear_sound_events();
 }
 
+void GameTest::click(const orbel::Gadget& gadget) {
+    frames(1);
+    hl::move_pointer(gadget.screen_x + gadget.width / 2, gadget.screen_y + 5);
+    frames(1);
+    hl::press_button(1);
+    frames(1);
+    hl::release_button(1);
+    frames(1);
+}
+
+void GameTest::quick_click(const orbel::Gadget& gadget) {
+    hl::move_pointer(gadget.screen_x + gadget.width / 2, gadget.screen_y + 5);
+    frames(1);
+    hl::click(gadget.screen_x + gadget.width / 2, gadget.screen_y + 5, 1);
+    frames(2);
+}
+
 void GameTest::frames(int n) {
     for (int i = 0; i < n; ++i) main_loop_frame();
 }
