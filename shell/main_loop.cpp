@@ -29,7 +29,6 @@ ShellState& shell() {
 
 void main_loop_frame() {
     if (kit::close_requested()) quit_game();
-    let_pad_drive_pointer(shell().game_state != screen::playing);
     kit::clear_screen();
     switch (shell().game_state) {
         case screen::playing: update_game(); break;
@@ -37,6 +36,8 @@ void main_loop_frame() {
         case screen::new_game: start_game_after_game_over(); break;
         default: break;
     }
+    // For the pad's input arriving with the flip, as the next frame will use it.
+    let_pad_drive_pointer(shell().game_state != screen::playing);
     wait_ticker(shell().frame_ticker);
     kit::flip_frame();
 }

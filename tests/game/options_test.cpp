@@ -23,8 +23,8 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         apply_settings(Settings{});
-        options_window().window->hidden = 1;
-        score_window().window->hidden = 1;
+        hide_window(*options_window().window);
+        hide_window(*score_window().window);
         shell().game_state = screen::menu;
         std::filesystem::remove(settings_file_name);
         hl::clear_sound_events();

@@ -21,17 +21,19 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         settings() = Settings{};
-        options_window().window->hidden = 1;
+        hide_window(*options_window().window);
+        kit::set_pad_pointer(false);  // as in play
         hl::connect_pad(true);
     }
     // Holds the pointer's stick towards the gadget's middle until the pointer is over it.
     static void steer_pointer_to(const orbel::Gadget& gadget) {
-        const int x = gadget.screen_x + gadget.width / 2, y = gadget.screen_y + gadget.height / 2;
         for (int i = 0; i < 2000; ++i) {
-            const int dx = x - kit::mouse_x(), dy = y - kit::mouse_y();
+            const int dx = gadget.screen_x + gadget.width / 2 - kit::mouse_x();
+            const int dy = gadget.screen_y + gadget.height / 2 - kit::mouse_y();
             if (std::abs(dx) <= 3 && std::abs(dy) <= 3) {
                 hl::set_pad_axis(pad::left_x, 0);
                 hl::set_pad_axis(pad::left_y, 0);
+                frames(1);  // the player sees the pointer over the gadget before pressing
                 return;
             }
             // Full tilt far away, gently close by.
@@ -49,19 +51,19 @@ TEST_F(PadPlayTest, StickAndDpadSteerLikeTheArrowKeys) {
         float value;
         int button;
         int first_cell;
+        int turn, climb;  // the signs of the turn speed and of the upward speed after one frame
     };
-    for (const Case c : {Case{pad::left_x, 1.0f, -1, 11}, Case{-1, 0, pad::dpad_left, 16},
-                         Case{pad::left_y, -1.0f, -1, 1}, Case{-1, 0, pad::dpad_down, 6}}) {
+    for (const Case c : {Case{pad::left_x, 1.0f, -1, 11, 1, 0}, Case{-1, 0, pad::dpad_left, 16, -1, 0},
+                         Case{pad::left_y, -1.0f, -1, 1, 0, 1}, Case{-1, 0, pad::dpad_down, 6, 0, -1}}) {
         empty_field();
         if (c.axis >= 0) hl::set_pad_axis(c.axis, c.value);
         if (c.button >= 0) hl::press_pad_button(c.button);
         pass_frames(1, control_ships);
         EXPECT_EQ(ship().frame, c.first_cell) << c.first_cell;
         EXPECT_EQ(starts_of("ShipEngine"), 1) << c.first_cell;
-        if (c.first_cell == 11) EXPECT_GT(ship().turn_speed, 0);
-        if (c.first_cell == 16) EXPECT_LT(ship().turn_speed, 0);
-        if (c.first_cell == 1) EXPECT_LT(ship().vy, 0);
-        if (c.first_cell == 6) EXPECT_GT(ship().vy, 0);
+        const auto sign = [](float v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); };
+        EXPECT_EQ(sign(ship().turn_speed), c.turn) << c.first_cell;
+        EXPECT_EQ(sign(-ship().vy), c.climb) << c.first_cell;
         if (c.axis >= 0) hl::set_pad_axis(c.axis, 0);
         if (c.button >= 0) hl::release_pad_button(c.button);
     }
@@ -80,6 +82,7 @@ TEST_F(PadPlayTest, AOrTheRightTriggerFiresAndOnlyAFreshPressEndsTheUntouchableP
             }
         };
         // Held across a level start (which flushes the keys): it fires but leaves the ship untouchable.
+        hl::advance_ms(300);  // past the fire interval of the new ship
         press(true);
         kit::flush_keys();
         play().ship_active = 0;
