@@ -6,8 +6,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
 
-bash "$root/scripts/build.sh" "$root/build"
-bash "$root/scripts/build.sh" "$root/build-asan" -DQUORVANE_SANITIZE=ON -DQUORVANE_BENCH=OFF
+bash "$root/scripts/build.sh" "$root/build" -DQUORVANE_TESTS=ON -DQUORVANE_BENCH=ON
+bash "$root/scripts/build.sh" "$root/build-asan" -DQUORVANE_SANITIZE=ON -DQUORVANE_TESTS=ON -DQUORVANE_BENCH=OFF
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -1,50 +1,60 @@
 #include "group_committer.hpp"
 
+#include <algorithm>
+#include <iterator>
+#include <numeric>
+#include <tuple>
+
 namespace scored {
 namespace {
 
-struct ApplyWrite {
-    ScoreWriter& writer;
-    WriteOutcome operator()(const RecordWrite& r) const {
-        return writer.insert_record(r.list, r.name, r.score, r.level) ? 1 : 0;
-    }
-    WriteOutcome operator()(const CounterHit& c) const { return writer.bump_counter(c.counter); }
-};
+constexpr int attempts_per_batch = 3;
+// Keeps a transaction's statements and replies within what the connection buffers hold.
+constexpr size_t max_batch = 256;
 
-// The writer's statements can only be prepared once the tables exist. Checkpoints are the
-// WalCheckpointer's, never the writer's.
-Database& with_schema(Database& db, Sync sync) {
-    prepare_database(db, sync);
-    db.execute("PRAGMA wal_autocheckpoint=0");
-    return db;
+// Records first, then counter hits, each in key order. Servers sharing a database then take
+// the rows' locks in the same order and cannot deadlock one another.
+bool goes_before(const Write& a, const Write& b) {
+    if (a.index() != b.index()) return a.index() < b.index();
+    if (const auto* r = std::get_if<RecordWrite>(&a)) {
+        const auto& s = std::get<RecordWrite>(b);
+        return std::tie(r->list, r->name, r->score, r->level) <
+               std::tie(s.list, s.name, s.score, s.level);
+    }
+    return std::get<CounterHit>(a).counter < std::get<CounterHit>(b).counter;
 }
 
 }  // namespace
 
-GroupCommitter::GroupCommitter(const std::string& database_path, Sync sync)
-    : db_(database_path, Database::Mode::read_write),
-      writer_(with_schema(db_, sync)),
-      checkpointer_(database_path),
+GroupCommitter::GroupCommitter(const std::string& location, Sync sync,
+                               std::function<void(const std::string&)> report_failure)
+    : store_(open_store(location, StoreRole::writer, sync)),
+      report_failure_(std::move(report_failure)),
       thread_([this] { run(); }) {}
 
 GroupCommitter::~GroupCommitter() {
+    finish();
+}
+
+void GroupCommitter::finish() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
     wake_.notify_one();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
 }
 
-WriteOutcome GroupCommitter::submit(std::variant<RecordWrite, CounterHit> write) {
-    std::future<WriteOutcome> outcome;
+void GroupCommitter::submit(Write write, WriteDone done) {
     {
         std::lock_guard lock(mutex_);
-        queue_.push_back({std::move(write), {}});
-        outcome = queue_.back().outcome.get_future();
+        if (!stopping_) {
+            queue_.push_back({std::move(write), std::move(done)});
+            wake_.notify_one();
+            return;
+        }
     }
-    wake_.notify_one();
-    return outcome.get();
+    done(std::nullopt);
 }
 
 void GroupCommitter::run() {
@@ -54,7 +64,10 @@ void GroupCommitter::run() {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
             if (queue_.empty()) return;  // stopping, and nothing left to commit
-            batch.swap(queue_);
+            const auto end = queue_.begin() + static_cast<std::ptrdiff_t>(
+                                                   std::min(queue_.size(), max_batch));
+            std::move(queue_.begin(), end, std::back_inserter(batch));
+            queue_.erase(queue_.begin(), end);
         }
         commit_batch(batch);
         batch.clear();
@@ -62,23 +75,27 @@ void GroupCommitter::run() {
 }
 
 void GroupCommitter::commit_batch(std::vector<Pending>& batch) {
-    std::vector<WriteOutcome> outcomes;
-    outcomes.reserve(batch.size());
-    try {
-        writer_.begin();
-        for (const Pending& pending : batch)
-            outcomes.push_back(std::visit(ApplyWrite{writer_}, pending.write));
-        writer_.commit();
-    } catch (...) {
+    std::vector<size_t> order(batch.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return goes_before(batch[a].write, batch[b].write); });
+    std::vector<const Write*> writes;
+    for (const size_t i : order) writes.push_back(&batch[i].write);
+    for (int attempt = 1;; ++attempt) {
         try {
-            writer_.rollback();
-        } catch (...) {
-            // The failed statement may already have ended the transaction.
+            const std::vector<WriteOutcome> outcomes = store_->apply(writes);
+            for (size_t i = 0; i < order.size(); ++i) batch[order[i]].done(outcomes[i]);
+            return;
+        } catch (const std::exception& error) {
+            const bool again =
+                dynamic_cast<const RetryableStoreError*>(&error) && attempt < attempts_per_batch;
+            if (!again) {
+                report_failure_(std::string("storage failure: ") + error.what());
+                for (Pending& pending : batch) pending.done(std::nullopt);
+                return;
+            }
         }
-        for (Pending& pending : batch) pending.outcome.set_exception(std::current_exception());
-        return;
     }
-    for (size_t i = 0; i < batch.size(); ++i) batch[i].outcome.set_value(outcomes[i]);
 }
 
 }  // namespace scored

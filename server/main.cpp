@@ -28,7 +28,7 @@ int serve(const scored::ServerConfig& config) {
             return 1;
         }
         scored::log_message("listening on " + config.listen_address + ":" + std::to_string(port) +
-                            " database " + config.database_path);
+                            " database " + scored::without_password(config.database));
 
         std::thread stopper([&] {
             int signal = 0;
@@ -61,10 +61,15 @@ int main(int argc, char** argv) {
                 std::cout << scored::usage_text();
                 return 0;
             case scored::Command::list_records:
-                return scored::list_records_command(config.database_path, operands[0], std::cout);
+                return scored::list_records_command(config.database, operands[0], std::cout);
             case scored::Command::remove_record:
-                return scored::remove_record_command(config.database_path, operands[0], operands[1],
+                return scored::remove_record_command(config.database, operands[0], operands[1],
                                                      std::cout);
+            case scored::Command::ban:
+            case scored::Command::unban:
+                return scored::ban_command(config.database, operands[0], operands[1], operands[2],
+                                           command_line.command == scored::Command::unban,
+                                           std::cout);
             case scored::Command::serve:
                 return serve(config);
         }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <ctime>
 #include <limits>
+#include <optional>
 
 #include "score_store.hpp"
 #include "validation.hpp"
@@ -34,38 +35,55 @@ std::string latin1_to_utf8(const std::string& bytes) {
     return out;
 }
 
+// The way back, for a name the operator types; nullopt when it is not Latin-1 text.
+std::optional<std::string> utf8_to_latin1(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            out += text[i];
+            continue;
+        }
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if ((byte != 0xC2 && byte != 0xC3) || (next & 0xC0) != 0x80) return std::nullopt;
+        out += static_cast<char>(((byte & 0x03) << 6) | (next & 0x3F));
+        ++i;
+    }
+    return out;
+}
+
 // The database must exist already: these commands never create an empty one by mistake.
-bool open_existing(const std::string& path, std::ostream& out) {
+std::unique_ptr<ScoreStore> open_for_operator(const std::string& location, std::ostream& out) {
     try {
-        Database probe(path, Database::Mode::read_only);
-        return true;
+        return open_store(location, StoreRole::operator_tool, Sync::full);
     } catch (const std::exception& error) {
         out << error.what() << '\n';
-        return false;
+        return nullptr;
     }
 }
 
 }  // namespace
 
-int list_records_command(const std::string& database_path, const std::string& list,
-                         std::ostream& out) {
+int list_records_command(const std::string& location, const std::string& list, std::ostream& out) {
     if (!is_identifier(list)) {
         out << "bad list name: " << list << '\n';
         return 2;
     }
-    if (!open_existing(database_path, out)) return 1;
-    Database db(database_path, Database::Mode::read_only);
-    ScoreReader reader(db);
-    const auto records = reader.best_records(list, std::numeric_limits<int64_t>::max());
-    out << "id\tscore\tlevel\tsubmitted\tname\n";
+    const auto store = open_for_operator(location, out);
+    if (!store) return 1;
+    const auto records = store->best_records(list, std::numeric_limits<int64_t>::max());
+    out << "id\tscore\tlevel\tsubmitted\taddress\tname\n";
     for (const ScoreRecord& r : records)
         out << r.id << '\t' << r.score << '\t' << r.level << '\t' << utc_time(r.submitted_at)
-            << '\t' << latin1_to_utf8(r.name) << '\n';
+            << '\t' << r.address << '\t' << latin1_to_utf8(r.name) << '\n';
     out << records.size() << " record(s) in " << list << '\n';
+    for (const Ban& ban : store->bans(list))
+        out << "banned " << (ban.kind == BanKind::name ? "name " : "address ")
+            << latin1_to_utf8(ban.value) << '\n';
     return 0;
 }
 
-int remove_record_command(const std::string& database_path, const std::string& list,
+int remove_record_command(const std::string& location, const std::string& list,
                           const std::string& id, std::ostream& out) {
     int64_t record_id = 0;
     const auto [end, error] = std::from_chars(id.data(), id.data() + id.size(), record_id);
@@ -73,14 +91,35 @@ int remove_record_command(const std::string& database_path, const std::string& l
         out << "usage: remove LIST ID (ID as shown by the list command)\n";
         return 2;
     }
-    if (!open_existing(database_path, out)) return 1;
-    Database db(database_path, Database::Mode::read_write);
-    if (!remove_record(db, list, record_id)) {
+    const auto store = open_for_operator(location, out);
+    if (!store) return 1;
+    if (!store->remove_record(list, record_id)) {
         out << "no record " << record_id << " in " << list << '\n';
         return 1;
     }
     out << "removed record " << record_id << " from " << list << '\n';
     return 0;
+}
+
+int ban_command(const std::string& location, const std::string& list, const std::string& kind,
+                const std::string& value, bool lift, std::ostream& out) {
+    const std::optional<std::string> name = utf8_to_latin1(value);
+    const bool by_name = kind == "name";
+    if (!is_identifier(list) || (!by_name && kind != "address") ||
+        (by_name && (!name || !is_player_name(*name))) || (!by_name && value.empty())) {
+        out << "usage: " << (lift ? "unban" : "ban")
+            << " LIST name NAME | address ADDR (a name of up to 32 Latin-1 characters, an"
+               " address as the list command shows it)\n";
+        return 2;
+    }
+    const auto store = open_for_operator(location, out);
+    if (!store) return 1;
+    const Ban ban{list, by_name ? BanKind::name : BanKind::address, by_name ? *name : value};
+    const bool changed = lift ? store->lift_ban(ban) : store->add_ban(ban);
+    out << (changed ? (lift ? "lifted the ban of " : "banned ")
+                    : (lift ? "there was no ban of " : "already banned: "))
+        << kind << ' ' << value << " on " << list << '\n';
+    return changed ? 0 : 1;
 }
 
 }  // namespace scored

@@ -1,18 +1,23 @@
 #pragma once
-// The operator's moderation commands, run against the database file directly (also while the
-// server runs: SQLite's locking keeps them consistent, and the server notices the change).
+// The operator's moderation commands, run against the database directly (also while servers
+// run: the database's own locking keeps them consistent, and the servers notice the change).
+// Each answers the process exit code: 0 done, 1 nothing to do or a failure, 2 bad operands.
 #include <ostream>
 #include <string>
 
 namespace scored {
 
-// Prints every record of the list, best first: id, score, level, submission time (UTC), name.
-// Answers the process exit code.
-int list_records_command(const std::string& database_path, const std::string& list,
-                         std::ostream& out);
+// Prints every record of the list, best first (id, score, level, submission time in UTC,
+// client address, name), then the list's bans.
+int list_records_command(const std::string& location, const std::string& list, std::ostream& out);
 
-// Deletes one record by its id. Answers the process exit code (1 when there was no such record).
-int remove_record_command(const std::string& database_path, const std::string& list,
+// Deletes one record by its id (1 when there was no such record).
+int remove_record_command(const std::string& location, const std::string& list,
                           const std::string& id, std::ostream& out);
+
+// kind is "name" or "address"; a name is given as the terminal shows it (UTF-8) and must be
+// Latin-1, as the game sends names. `lift` removes the ban instead.
+int ban_command(const std::string& location, const std::string& list, const std::string& kind,
+                const std::string& value, bool lift, std::ostream& out);
 
 }  // namespace scored

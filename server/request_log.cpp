@@ -10,12 +10,19 @@ namespace {
 constexpr size_t max_logged_target = 200;
 constexpr auto flush_interval = std::chrono::milliseconds(20);
 
+// Formatted once a second per thread: every request's log line starts with it.
 std::string utc_now() {
+    thread_local std::time_t formatted_second = -1;
+    thread_local std::string text;
     const std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    gmtime_r(&now, &parts);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    if (now != formatted_second) {
+        std::tm parts{};
+        gmtime_r(&now, &parts);
+        char buffer[32];
+        std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &parts);
+        text = buffer;
+        formatted_second = now;
+    }
     return text;
 }
 
@@ -54,10 +61,11 @@ RequestLog::~RequestLog() {
     flusher_.join();
 }
 
-void RequestLog::request(const httplib::Request& request, const httplib::Response& response) {
-    append(utc_now() + ' ' + printable(request.remote_addr) + ' ' + printable(request.method) +
-           ' ' + printable(request.target) + ' ' + std::to_string(response.status) + ' ' +
-           std::to_string(response.body.size()) + '\n');
+void RequestLog::request(const std::string& address, const std::string& method,
+                         const std::string& target, int status, size_t reply_size) {
+    append(utc_now() + ' ' + printable(address) + ' ' + printable(method) + ' ' +
+           printable(target) + ' ' + std::to_string(status) + ' ' + std::to_string(reply_size) +
+           '\n');
 }
 
 void RequestLog::message(const std::string& text) {

@@ -3,8 +3,6 @@
 // status, reply size) and operational messages in the same format. Request threads only append
 // to a buffer; a background thread writes it out in large pieces every few milliseconds, so
 // logging costs no system call per request.
-#include <httplib.h>
-
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -20,7 +18,8 @@ public:
     RequestLog(const RequestLog&) = delete;
     RequestLog& operator=(const RequestLog&) = delete;
 
-    void request(const httplib::Request& request, const httplib::Response& response);
+    void request(const std::string& address, const std::string& method, const std::string& target,
+                 int status, size_t reply_size);
     void message(const std::string& text);
 
 private:

@@ -1,9 +1,8 @@
 #pragma once
-// The HTTP service: routes the four requests the game makes to validation, the rate limits,
-// the group committer (writes) and the reply cache (reads).
-#include <httplib.h>
-
+// The score service: routes the four requests the game makes to validation, the rate limits,
+// the group committer (writes) and the reply cache (reads), over the HTTP front.
 #include "group_committer.hpp"
+#include "http_front.hpp"
 #include "query_string.hpp"
 #include "rate_limiter.hpp"
 #include "reply_cache.hpp"
@@ -25,20 +24,19 @@ public:
     void stop();
 
 private:
-    struct Reply;
-    Reply route(const httplib::Request& request);
-    Reply answer_size(const QueryString& query);
-    Reply answer_write(const QueryString& query, const std::string& address);
-    Reply answer_counter(const QueryString& query, const std::string& address);
-    Reply answer_list(const std::string& list);
+    void route(const HttpRequest& request, ReplySlot slot);
+    HttpReply answer_size(const QueryString& query);
+    void answer_write(const QueryString& query, const std::string& address, ReplySlot& slot);
+    void answer_counter(const QueryString& query, const std::string& address, ReplySlot& slot);
+    HttpReply answer_list(const std::string& list);
 
     ServerConfig config_;
-    RequestLog log_;  // declared before http_: outlives the requests it logs
+    RequestLog log_;  // declared first: outlives the requests it logs
     GroupCommitter committer_;
     ReplyCache replies_;
     RateLimiter write_limiter_;
     RateLimiter counter_limiter_;
-    httplib::Server http_;
+    HttpFront http_;
 };
 
 }  // namespace scored

@@ -1,11 +1,13 @@
 #pragma once
-// The score database: records of named lists and named counters, and the statements the server
-// and the operator commands run on it. Names are kept as the exact bytes the client sent.
+// The score database behind one interface: records of named lists, named counters and the
+// operator's bans. Two stores implement it: SQLite (a file, the embedded default) and PostgreSQL
+// (shared by any number of servers). Names are kept as the exact bytes the client sent.
 #include <cstdint>
+#include <memory>
+#include <stdexcept>
 #include <string>
+#include <variant>
 #include <vector>
-
-#include "sqlite_handle.hpp"
 
 namespace scored {
 
@@ -15,48 +17,80 @@ struct ScoreRecord {
     std::string name;
     int64_t level = 0;
     int64_t submitted_at = 0;  // Unix seconds
+    std::string address;       // the client that sent it ("" for records older than this column)
 };
 
-// How a commit reaches the disk. full: the log is synced at every commit, so a committed write
-// survives a power cut. normal: synced only at checkpoints; a committed write survives the
-// process being killed but the last ones may be lost in a power cut or an OS crash.
+struct RecordWrite {
+    std::string list;
+    std::string name;
+    int64_t score = 0;
+    int64_t level = 0;
+    std::string address;
+};
+
+// A ban keeps a name, or every write from a client address, off one list.
+enum class BanKind { name, address };
+struct Ban {
+    std::string list;
+    BanKind kind = BanKind::name;
+    std::string value;  // the name's bytes, or the address as the request log shows it
+};
+
+struct CounterHit {
+    std::string counter;
+};
+
+using Write = std::variant<RecordWrite, CounterHit>;
+
+enum class WriteResult { stored, already_stored, banned };
+// For a record, how it went; for a counter hit, the new total.
+using WriteOutcome = std::variant<WriteResult, int64_t>;
+
+// How a commit reaches the disk. full: a committed write survives a power cut. normal: a
+// committed write survives the server being killed, but the last ones may be lost in a power
+// cut or an OS crash.
 enum class Sync { full, normal };
 
-// Sets the connection up for writing (WAL mode, the sync level) and creates the schema if needed.
-void prepare_database(Database& db, Sync sync);
+// What a connection is for. A writer creates the database and its schema when missing; an
+// operator connection needs an existing database; a reader only reads.
+enum class StoreRole { writer, reader, operator_tool };
 
-// The statements of the single writing connection.
-class ScoreWriter {
-public:
-    explicit ScoreWriter(Database& db);
-    void begin();
-    void commit();
-    void rollback();
-    // False when the same (list, name, score, level) was stored before.
-    bool insert_record(const std::string& list, const std::string& name, int64_t score,
-                       int64_t level);
-    // Adds one to the counter and answers the new total.
-    int64_t bump_counter(const std::string& counter);
-
-private:
-    Database& db_;
-    Statement begin_, commit_, rollback_, insert_, bump_;
+// A failure the same transaction may simply be run again after (a deadlock between servers).
+struct RetryableStoreError : std::runtime_error {
+    using std::runtime_error::runtime_error;
 };
 
-// The statements of one reading connection.
-class ScoreReader {
+// One connection to the database, used by one thread at a time. Every failure throws.
+class ScoreStore {
 public:
-    explicit ScoreReader(Database& db);
-    int64_t record_count(const std::string& list);
+    virtual ~ScoreStore() = default;
+
+    // Runs the writes in order in one transaction and answers their outcomes in that order;
+    // when it fails, none of them is stored. A record is checked against the bans, then stored
+    // unless the same (list, name, score, level) is there; a counter hit adds one to the counter.
+    virtual std::vector<WriteOutcome> apply(const std::vector<const Write*>& writes) = 0;
+
+    virtual int64_t counter_total(const std::string& counter) = 0;
+    virtual int64_t record_count(const std::string& list) = 0;
     // Highest score first, earlier submissions first among equal scores.
-    std::vector<ScoreRecord> best_records(const std::string& list, int64_t limit);
-    // Changes whenever another connection commits: lets cached replies notice any change.
-    int64_t data_version();
+    virtual std::vector<ScoreRecord> best_records(const std::string& list, int64_t limit) = 0;
+    // Changes whenever a list may have changed: lets cached replies notice.
+    virtual int64_t data_version() = 0;
 
-private:
-    Statement count_, best_, version_;
+    // Operator commands, each its own transaction.
+    virtual bool remove_record(const std::string& list, int64_t id) = 0;
+    virtual bool add_ban(const Ban& ban) = 0;   // false when it was there already
+    virtual bool lift_ban(const Ban& ban) = 0;  // false when there was no such ban
+    virtual std::vector<Ban> bans(const std::string& list) = 0;
 };
 
-bool remove_record(Database& db, const std::string& list, int64_t id);
+// A location starting with "postgresql://" or "postgres://" is a PostgreSQL connection URL;
+// anything else is an SQLite file path.
+bool is_postgres_location(const std::string& location);
+
+// The location as it may be logged: a URL's password replaced by "***".
+std::string without_password(const std::string& location);
+
+std::unique_ptr<ScoreStore> open_store(const std::string& location, StoreRole role, Sync sync);
 
 }  // namespace scored

@@ -11,17 +11,19 @@ namespace scored {
 struct ServerConfig {
     std::string listen_address = "127.0.0.1";
     int port = 8470;  // 0 picks a free port, reported in the start-up log line
-    std::string database_path = "quorvane-scores.db";
+    // An SQLite file path, or a postgresql:// URL.
+    std::string database = "quorvane-scores.db";
     Sync sync = Sync::full;
     int64_t top_count = 100;
-    int threads = 16;
-    int max_queued_connections = 256;
+    int threads = default_threads();  // event loops serving connections
     int writes_per_minute = 30;        // per client address; 0 = unlimited
     int counter_hits_per_minute = 30;  // per client address; 0 = unlimited
-    int timeout_seconds = 5;           // reading a request, writing a reply, idle keep-alive
+    int timeout_seconds = 5;           // a connection idle or stalled this long is closed
+
+    static int default_threads();
 };
 
-enum class Command { serve, list_records, remove_record, help };
+enum class Command { serve, list_records, remove_record, ban, unban, help };
 
 struct CommandLine {
     ServerConfig config;

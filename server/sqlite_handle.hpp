@@ -15,7 +15,8 @@ class Statement;
 
 class Database {
 public:
-    enum class Mode { read_write, read_only };
+    // create: read and write, making the file if it is missing.
+    enum class Mode { create, read_write, read_only };
     Database(const std::string& path, Mode mode);
     ~Database();
     Database(const Database&) = delete;

@@ -1,174 +1,337 @@
-// Load benchmark of the score server on loopback: list reads and durable score writes from
-// keep-alive client threads for a bounded time, printing requests per second and latency
-// percentiles against the goals (20,000 list reads/s, 3,000 answered writes/s, p99 under 10 ms).
-// The servers run in this process on free 127.0.0.1 ports with temporary databases, and their
-// request logs go to a file there, as in a deployment that logs to disk. Client and server
-// share the machine's cores, so the figures understate what the server alone can do.
+// Load benchmark of the score server on loopback, against real quorvane-scored processes:
+// - list reads of a 100-record list measured with wrk (one client thread, 8 connections), with
+//   keep-alive and with a new connection per request as the game's HTTP/1.0 client makes, side
+//   by side with nginx serving the same reply body as a static file: the ceiling;
+// - durable score writes (--sync full) from 8 keep-alive clients;
+// each on SQLite and, when run inside tests/server/postgres_cluster.sh, on PostgreSQL with one
+// and with two server processes sharing the database. Servers and nginx log every request to a
+// file. Load generator and servers share the machine's cores, and other work on the machine
+// shows in the figures: the load average is printed with them.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "loopback_client.hpp"
-#include "score_server.hpp"
+#include "score_store.hpp"
+#include "server_process.hpp"
+#include "test_database.hpp"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
+using scored::testing::ServerProcess;
+using scored::testing::TempDir;
+using scored::testing::TestDatabase;
 
-constexpr double goal_p99_ms = 10.0;
+constexpr double goal_ratio = 0.9;
+constexpr double goal_p99_ms = 5.0;
+constexpr double goal_writes_per_second = 10'000;
+constexpr int wrk_connections = 8;
+constexpr int write_clients = 8;
+constexpr auto wrk_seconds = 3;
+// Runs of nginx and of the servers alternate, and the median of each counts: other work on the
+// machine then weighs on both sides alike.
+constexpr int read_rounds = 3;
 
-struct LoadResult {
-    size_t ok = 0;
-    size_t failed = 0;
-    double seconds = 0;
-    std::vector<double> latencies_ms;
+std::string load_average() {
+    std::ifstream in("/proc/loadavg");
+    std::string one, five;
+    in >> one >> five;
+    return one + " (1 min) " + five + " (5 min)";
+}
+
+// What wrk reports for one run.
+struct WrkResult {
+    double per_second = 0;
+    double p99_ms = 0;
+    long errors = 0;  // socket errors and non-2xx replies
 };
 
-// Each client thread keeps one connection and sends target(client, i) until time is up.
-LoadResult run_load(int port, int clients, std::chrono::milliseconds duration,
-                    const std::function<std::string(int, int)>& target) {
-    std::vector<LoadResult> per_client(static_cast<size_t>(clients));
-    std::vector<std::thread> threads;
-    const auto start = Clock::now();
-    const auto stop = start + duration;
-    for (int c = 0; c < clients; ++c)
-        threads.emplace_back([&, c] {
-            bench::LoopbackClient client(port);
-            LoadResult& mine = per_client[static_cast<size_t>(c)];
-            for (int i = 0; Clock::now() < stop; ++i) {
-                const std::string request_target = target(c, i);
-                const auto sent = Clock::now();
-                const int status = client.get(request_target);
-                const double ms =
-                    std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
-                if (status == 200) {
-                    ++mine.ok;
-                    mine.latencies_ms.push_back(ms);
-                } else {
-                    ++mine.failed;
-                }
-            }
-        });
-    for (auto& thread : threads) thread.join();
-    LoadResult total;
-    total.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    for (auto& r : per_client) {
-        total.ok += r.ok;
-        total.failed += r.failed;
-        total.latencies_ms.insert(total.latencies_ms.end(), r.latencies_ms.begin(),
-                                  r.latencies_ms.end());
+double to_ms(double value, const std::string& unit) {
+    if (unit == "us") return value / 1000;
+    if (unit == "s") return value * 1000;
+    return value;
+}
+
+// Starts wrk on the URL; read() waits for it and parses its report.
+class WrkRun {
+public:
+    WrkRun(int port, const std::string& path, bool keep_alive) {
+        const std::string command = "wrk -t1 -c" + std::to_string(wrk_connections) + " -d" +
+                                    std::to_string(wrk_seconds) + "s --latency" +
+                                    (keep_alive ? "" : " -H 'Connection: close'") +
+                                    " http://127.0.0.1:" + std::to_string(port) + path;
+        pipe_ = popen(command.c_str(), "r");
+    }
+    WrkResult read() {
+        WrkResult result;
+        if (!pipe_) return {0, 0, 1};
+        char line[512];
+        while (std::fgets(line, sizeof line, pipe_)) {
+            double value = 0;
+            char unit[8] = {};
+            long count = 0;
+            if (std::sscanf(line, " Requests/sec: %lf", &value) == 1) result.per_second = value;
+            if (std::sscanf(line, " 99%% %lf%7s", &value, unit) == 2)
+                result.p99_ms = to_ms(value, unit);
+            if (std::sscanf(line, " Non-2xx or 3xx responses: %ld", &count) == 1)
+                result.errors += count;
+            if (std::strstr(line, "Socket errors")) result.errors += 1;
+        }
+        if (pclose(pipe_) != 0) result.errors += 1;
+        pipe_ = nullptr;
+        return result;
+    }
+    ~WrkRun() {
+        if (pipe_) pclose(pipe_);
+    }
+
+private:
+    FILE* pipe_ = nullptr;
+};
+
+// wrk on every port at once; rates add up, the worst p99 counts.
+WrkResult wrk_all(const std::vector<int>& ports, const std::string& path, bool keep_alive) {
+    std::vector<std::unique_ptr<WrkRun>> runs;
+    for (const int port : ports) runs.push_back(std::make_unique<WrkRun>(port, path, keep_alive));
+    WrkResult total;
+    for (auto& run : runs) {
+        const WrkResult one = run->read();
+        total.per_second += one.per_second;
+        total.p99_ms = std::max(total.p99_ms, one.p99_ms);
+        total.errors += one.errors;
     }
     return total;
 }
 
-double percentile(std::vector<double> values, double fraction) {
-    if (values.empty()) return 0;
-    const auto at = static_cast<size_t>(fraction * static_cast<double>(values.size() - 1));
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(at),
-                     values.end());
-    return values[at];
+// The run with the median rate.
+const WrkResult& median(std::vector<WrkResult>& runs) {
+    std::sort(runs.begin(), runs.end(),
+              [](const WrkResult& a, const WrkResult& b) { return a.per_second < b.per_second; });
+    return runs[runs.size() / 2];
 }
 
-// Prints one line; answers false when a request failed.
-bool report(const char* what, int clients, const LoadResult& r, double goal_per_second) {
-    const double rate = static_cast<double>(r.ok) / r.seconds;
-    const double p99 = percentile(r.latencies_ms, 0.99);
-    std::printf(
-        "%-28s %2d clients %7.0f req/s (goal %5.0f %-6s) p50 %5.2f ms  p99 %5.2f ms (goal < %2.0f "
-        "%-6s) failed %zu\n",
-        what, clients, rate, goal_per_second, rate >= goal_per_second ? "met" : "MISSED",
-        percentile(r.latencies_ms, 0.50), p99, goal_p99_ms, p99 < goal_p99_ms ? "met" : "MISSED",
-        r.failed);
-    std::fflush(stdout);
-    return r.failed == 0;
+// A free loopback port for nginx.
+int free_port() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
 }
 
-std::string write_target(int client, int i) {
-    return "/net_write.php?f=bench&s=" + std::to_string(client * 1'000'000 + i) + "&n=PLAYER" +
-           std::to_string(client) + "&l=" + std::to_string(i % 100);
+// nginx serving `body` as the file /bench from a temporary configuration; stopped at the end.
+class StaticFileServer {
+public:
+    StaticFileServer(const std::filesystem::path& dir, const std::string& body) : port_(free_port()) {
+        std::filesystem::create_directories(dir / "www");
+        std::ofstream(dir / "www" / "bench", std::ios::binary) << body;
+        const std::string prefix = dir.string();
+        std::ofstream(dir / "nginx.conf")
+            << "daemon off;\nworker_processes auto;\npid " << prefix << "/nginx.pid;\n"
+            << "error_log " << prefix << "/nginx-error.log;\nevents { worker_connections 1024; }\n"
+            << "http {\n  access_log " << prefix << "/nginx-access.log combined buffer=64k;\n"
+            << "  client_body_temp_path " << prefix << "/body;\n  proxy_temp_path " << prefix
+            << "/proxy;\n  fastcgi_temp_path " << prefix << "/fastcgi;\n  uwsgi_temp_path "
+            << prefix << "/uwsgi;\n  scgi_temp_path " << prefix << "/scgi;\n"
+            << "  default_type text/plain;\n  server {\n    listen 127.0.0.1:" << port_ << ";\n"
+            << "    root " << prefix << "/www;\n  }\n}\n";
+        std::vector<std::string> args = {"nginx", "-p", prefix, "-c", prefix + "/nginx.conf"};
+        std::vector<char*> argv;
+        for (auto& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        if (posix_spawnp(&pid_, "nginx", nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        for (auto deadline = Clock::now() + 5s; pid_ > 0 && Clock::now() < deadline;
+             std::this_thread::sleep_for(20ms))
+            if (scored::testing::http_get(port_, "/bench", 1).status == 200) return;
+        std::printf("nginx did not start: see %s/nginx-error.log\n", prefix.c_str());
+        port_ = -1;
+    }
+    ~StaticFileServer() {
+        if (pid_ > 0) {
+            kill(pid_, SIGQUIT);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    int port() const { return port_; }
+
+private:
+    int port_;
+    pid_t pid_ = -1;
+};
+
+struct WriteResult {
+    double per_second = 0;
+    double p99_ms = 0;
+    size_t failed = 0;
+};
+
+// Each client keeps one connection to its server and sends distinct writes until time is up.
+WriteResult run_writes(const std::vector<int>& ports) {
+    std::vector<std::vector<double>> latencies(write_clients);
+    std::vector<size_t> failed(write_clients);
+    std::vector<std::thread> threads;
+    const auto start = Clock::now();
+    const auto stop = start + 4s;
+    for (int c = 0; c < write_clients; ++c)
+        threads.emplace_back([&, c] {
+            bench::LoopbackClient client(ports[static_cast<size_t>(c) % ports.size()]);
+            for (int i = 0; Clock::now() < stop; ++i) {
+                const std::string target = "/net_write.php?f=bench&s=" +
+                                           std::to_string(c * 1'000'000 + i) + "&n=PLAYER" +
+                                           std::to_string(c) + "&l=" + std::to_string(i % 100);
+                const auto sent = Clock::now();
+                if (client.get(target) != 200) {
+                    ++failed[static_cast<size_t>(c)];
+                    continue;
+                }
+                latencies[static_cast<size_t>(c)].push_back(
+                    std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
+            }
+        });
+    for (auto& thread : threads) thread.join();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    std::vector<double> all;
+    WriteResult result;
+    for (int c = 0; c < write_clients; ++c) {
+        all.insert(all.end(), latencies[static_cast<size_t>(c)].begin(),
+                   latencies[static_cast<size_t>(c)].end());
+        result.failed += failed[static_cast<size_t>(c)];
+    }
+    result.per_second = static_cast<double>(all.size()) / seconds;
+    if (!all.empty()) {
+        const auto at = all.begin() + static_cast<std::ptrdiff_t>(0.99 * (all.size() - 1));
+        std::nth_element(all.begin(), at, all.end());
+        result.p99_ms = *at;
+    }
+    return result;
 }
 
 // A list of 1,000 records, so that a list read returns a full top 100.
-void fill_list(const std::string& database_path) {
-    scored::Database db(database_path, scored::Database::Mode::read_write);
-    scored::prepare_database(db, scored::Sync::full);
-    scored::ScoreWriter writer(db);
-    writer.begin();
-    for (int i = 0; i < 1000; ++i)
-        writer.insert_record("bench", "FILLER" + std::to_string(i), i * 37 % 5000, i % 50);
-    writer.commit();
+void fill_list(const std::string& database) {
+    const auto store = scored::open_store(database, scored::StoreRole::writer, scored::Sync::full);
+    for (int chunk = 0; chunk < 10; ++chunk) {
+        std::vector<scored::Write> writes;
+        for (int i = chunk * 100; i < (chunk + 1) * 100; ++i)
+            writes.push_back(scored::RecordWrite{"bench", "FILLER" + std::to_string(i),
+                                                 i * 37 % 5000, i % 50, ""});
+        std::vector<const scored::Write*> batch;
+        for (const auto& write : writes) batch.push_back(&write);
+        store->apply(batch);
+    }
 }
 
-// Runs `load` against a server on a free loopback port over the database.
-bool with_server(const std::string& database_path, scored::Sync sync,
-                 const std::function<bool(int port)>& load) {
-    scored::ServerConfig config;
-    config.port = 0;
-    config.database_path = database_path;
-    config.sync = sync;
-    config.threads = 48;  // every keep-alive client holds a worker thread
-    config.writes_per_minute = 0;
-    config.counter_hits_per_minute = 0;
-    scored::ScoreServer server(config);
-    const int port = server.bind();
-    if (port <= 0) return false;
-    std::thread serving([&] { server.run(); });
-    const bool ok = load(port);
-    server.stop();
-    serving.join();
-    return ok;
+const char* verdict(bool met) {
+    return met ? "met" : "MISSED";
+}
+
+void print_reads(const char* what, const WrkResult& r, const WrkResult* ceiling) {
+    std::printf("  %-34s %8.0f req/s  p99 %6.2f ms (goal < %.0f: %s)  errors %ld", what,
+                r.per_second, r.p99_ms, goal_p99_ms, verdict(r.p99_ms < goal_p99_ms), r.errors);
+    if (ceiling && ceiling->per_second > 0) {
+        const double ratio = r.per_second / ceiling->per_second;
+        std::printf("  %.2f of nginx (goal %.1f: %s)", ratio, goal_ratio,
+                    verdict(ratio >= goal_ratio));
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+// `processes` servers on one database, their logs named after `role`.
+struct ServerGroup {
+    ServerGroup(const TempDir& dir, const std::string& role, const std::string& database,
+                int processes, const std::vector<std::string>& options) {
+        for (int p = 0; p < processes; ++p) {
+            servers.push_back(std::make_unique<ServerProcess>(
+                dir, role + std::to_string(p) + ".log", database, options));
+            ports.push_back(servers.back()->port());
+        }
+    }
+    std::vector<std::unique_ptr<ServerProcess>> servers;
+    std::vector<int> ports;
+};
+
+// Runs servers on the databases; answers false when a request failed.
+bool measure(const char* label, const TempDir& dir, const std::string& reads_database,
+             const std::string& writes_database, int processes, bool with_ceiling) {
+    std::printf("%s, %d server process(es):\n", label, processes);
+    fill_list(reads_database);
+    bool ok = true;
+    {
+        const ServerGroup readers(dir, "reads", reads_database, processes, {"--top", "100"});
+        const std::string body = readers.servers.front()->get("/bench").body;
+        std::unique_ptr<StaticFileServer> nginx;
+        if (with_ceiling)
+            nginx = std::make_unique<StaticFileServer>(
+                std::filesystem::path(dir.file("nginx")), body);
+        std::printf("  list reply: %zu bytes; load average %s\n", body.size(),
+                    load_average().c_str());
+        for (const bool keep_alive : {true, false}) {
+            std::vector<WrkResult> ceiling, reads;
+            for (int round = 0; round < read_rounds; ++round) {
+                if (nginx && nginx->port() > 0)
+                    ceiling.push_back(wrk_all({nginx->port()}, "/bench", keep_alive));
+                reads.push_back(wrk_all(readers.ports, "/bench", keep_alive));
+            }
+            if (!ceiling.empty())
+                print_reads(keep_alive ? "nginx, keep-alive" : "nginx, new connection each",
+                            median(ceiling), nullptr);
+            const WrkResult typical = median(reads);
+            print_reads(keep_alive ? "list reads, keep-alive" : "list reads, new connection each",
+                        typical, ceiling.empty() ? nullptr : &median(ceiling));
+            for (const WrkResult& r : reads) ok = ok && r.errors == 0;
+        }
+    }
+    const ServerGroup writers(dir, "writes", writes_database, processes, {"--sync", "full"});
+    const WriteResult writes = run_writes(writers.ports);
+    std::printf("  %-34s %8.0f req/s (goal %.0f: %s)  p99 %6.2f ms  failed %zu\n",
+                "durable writes, --sync full", writes.per_second, goal_writes_per_second,
+                verdict(writes.per_second >= goal_writes_per_second), writes.p99_ms,
+                writes.failed);
+    std::fflush(stdout);
+    return ok && writes.failed == 0;
 }
 
 }  // namespace
 
 int main() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "scored-bench-XXXXXX").string();
-    const std::filesystem::path dir = mkdtemp(pattern.data());
-    if (!std::freopen((dir / "requests.log").c_str(), "w", stderr)) return 1;
-    std::printf(
-        "score server on 127.0.0.1, %u hardware threads shared by the server and the load "
-        "clients\n",
-        std::thread::hardware_concurrency());
-
-    const std::string reads_db = (dir / "reads.db").string();
-    fill_list(reads_db);
-    bool ok = with_server(reads_db, scored::Sync::full, [](int port) {
-        const bool list =
-            report("list reads (GET /LIST)", 8,
-                   run_load(port, 8, 3s, [](int, int) { return std::string("/bench"); }), 20'000);
-        const bool size = report(
-            "size reads", 8,
-            run_load(port, 8, 2s, [](int, int) { return std::string("/net_getsize.php?s=bench"); }),
-            20'000);
-        return list && size;
-    });
-    struct WriteRun {
-        scored::Sync sync;
-        const char* label;
-        const char* database;
-    };
-    for (const WriteRun run :
-         {WriteRun{scored::Sync::full, "writes, --sync full", "full.db"},
-          WriteRun{scored::Sync::normal, "writes, --sync normal", "normal.db"}}) {
-        ok = with_server((dir / run.database).string(), run.sync,
-                         [label = run.label](int port) {
-                             bool all = true;
-                             for (int clients : {8, 32})
-                                 all = report(label, clients,
-                                              run_load(port, clients, 3s, write_target), 3'000) &&
-                                       all;
-                             return all;
-                         }) &&
-             ok;
+    TempDir dir;
+    chmod(dir.file("").c_str(), 0755);  // nginx's workers read the static file as another user
+    std::printf("score server on 127.0.0.1, %u hardware threads shared by servers and load; "
+                "wrk -t1 -c%d -d%ds, median of %d alternating runs\n",
+                std::thread::hardware_concurrency(), wrk_connections, wrk_seconds, read_rounds);
+    bool ok = measure("SQLite", dir, dir.file("reads.db"), dir.file("writes.db"), 1, true);
+    if (scored::testing::postgres_cluster_url()) {
+        for (const int processes : {1, 2}) {
+            const TestDatabase reads(dir), writes(dir);
+            ok = measure("PostgreSQL", dir, reads.location(), writes.location(), processes,
+                         false) &&
+                 ok;
+        }
+    } else {
+        std::printf("PostgreSQL: skipped (run inside tests/server/postgres_cluster.sh)\n");
     }
-    std::filesystem::remove_all(dir);
     return ok ? 0 : 1;
 }

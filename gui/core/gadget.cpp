@@ -70,7 +70,8 @@ void Gadget::finish_update() {
 }
 
 bool Gadget::input_allowed(const Gadget& container) const {
-    return !container.disabled && !mouse_taken_by_popup() && !disabled;
+    const Toolkit& tk = toolkit();
+    return !container.disabled && !tk.popup_open && !tk.menu_open && !disabled;
 }
 
 void Gadget::free() {

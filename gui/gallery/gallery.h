@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "gallery/input_page.h"
-#include "gallery/lists_page.h"
 #include "orbel/orbel.h"
 
 namespace gallery {
@@ -48,7 +47,6 @@ private:
     std::shared_ptr<orbel::Button> pointer_set_button_;
     int pointer_set_ = 1;
     int clicks_ = 0;
-    std::unique_ptr<ListsPage> lists_;
 };
 
 }  // namespace gallery

@@ -48,6 +48,8 @@ InputPage::InputPage() {
 void InputPage::show() {
     window_->hidden = 0;
     window_->activate();
+    std::printf("input page shown\n");
+    std::fflush(stdout);
 }
 
 void InputPage::poll() {

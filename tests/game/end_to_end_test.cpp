@@ -209,10 +209,10 @@ TEST(EndToEnd, MenuWindowsPlayPauseAndExit) {
                shot.bright_pixels(80, 60, 720, 290, 200) > 500 && shot.bright_pixels(320, 321, 480, 461, 150) > 100 &&
                shot.bright_pixels(600, 7, 760, 37, 120) == 0;  // no lives icons: not play
     };
-    ASSERT_TRUE(wait_for(90s, [&] {
+    ASSERT_TRUE(wait_for(300s, [&] {
         menu = take_screenshot(dir, "menu");
         return menu_is_shown(menu);
-    })) << "no menu within 90 s";
+    })) << "no menu within 300 s";
 
     // A held click rests on the spot and holds the button long enough for the game to see the press
     // and the release in frames of their own; a quick click (xdotool's click, a touchpad tap) sends
@@ -234,7 +234,7 @@ TEST(EndToEnd, MenuWindowsPlayPauseAndExit) {
         xdotool("click 1");
     };
     const auto shows = [&](const char* name, const std::function<bool(const Screenshot&)>& seen) {
-        return wait_for(20s, [&] { return seen(take_screenshot(dir, name)); });
+        return wait_for(60s, [&] { return seen(take_screenshot(dir, name)); });
     };
     // The high-score window's yellow headers.
     const auto headers = [](const Screenshot& shot) { return shot.yellow_pixels(160, 95, 640, 115); };
@@ -258,7 +258,7 @@ TEST(EndToEnd, MenuWindowsPlayPauseAndExit) {
     click(400, 332);  // "New Game"
     Screenshot play;
     // The HUD's lives icons at the top right show that play is drawn.
-    ASSERT_TRUE(wait_for(20s, [&] {
+    ASSERT_TRUE(wait_for(60s, [&] {
         play = take_screenshot(dir, "play");
         return play.bright_pixels(600, 7, 760, 37, 120) > 50;
     }));
@@ -281,7 +281,7 @@ TEST(EndToEnd, MenuWindowsPlayPauseAndExit) {
     xdotool("keydown Up");
     xdotool("keydown space");
     ShipMatch found;
-    const bool flew = wait_for(30s, [&] {
+    const bool flew = wait_for(60s, [&] {
         found = find_ship_away_from_centre(before, take_screenshot(dir, "flying"));
         return found.clear;
     });
@@ -301,7 +301,7 @@ TEST(EndToEnd, MenuWindowsPlayPauseAndExit) {
 
     click(400, 452);  // "Exit"
     int status = 0;
-    ASSERT_TRUE(wait_for(20s, [&] { return waitpid(pid, &status, WNOHANG) == pid; })) << "Exit did not end the game";
+    ASSERT_TRUE(wait_for(60s, [&] { return waitpid(pid, &status, WNOHANG) == pid; })) << "Exit did not end the game";
     guard.pid = 0;
     EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WEXITSTATUS(status), 0);

@@ -14,6 +14,13 @@ start_gallery() {
     sleep 0.2
   done
   xdotool search --onlyvisible --name "Orbel gallery" >/dev/null 2>&1 || fail "the gallery window did not appear"
+  # The window shows before the gallery has built its gadgets; its first frame prints the values
+  # of the input page.
+  for _ in $(seq 150); do
+    grep -q "^values " "$work/stdout.txt" && break
+    sleep 0.2
+  done
+  grep -q "^values " "$work/stdout.txt" || fail "the gallery never drew its first frame"
   sleep 1
 }
 

@@ -22,8 +22,14 @@ expect_values() {
   fail "the values never showed '$1' (last: $(last_values))"
 }
 
-# "Input gadgets" in the "Buttons" window (client origin 10, 51; the button at 240, 130).
-click 315 192
+# "Input gadgets" in the "Buttons" window (client origin 10, 51; the button at 240, 130). The
+# window is inactive at first; when the press is too short to reach the button after the window
+# activated (a slow frame), it is clicked again.
+for _ in $(seq 5); do
+  click 315 192
+  grep -q "^input page shown" "$work/stdout.txt" && break
+done
+grep -q "^input page shown" "$work/stdout.txt" || fail "the input page did not open"
 expect_values "sound=1 music=0 name=Pilot "
 expect_values "level=40"
 shot opened
@@ -48,9 +54,8 @@ for x in 520 540 560 581; do
   xdotool mousemove "$x" 231
   sleep 0.1
 done
-sleep 0.3
+expect_values "level=80"  # seen while the button is still down
 xdotool mouseup 1
-expect_values "level=80"
 
 # "Music" (client 25, 60, so screen 45, 101): a quick click toggles it.
 xdotool mousemove 52 109

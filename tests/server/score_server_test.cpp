@@ -1,15 +1,22 @@
 // The four requests against a real server on a loopback port, with a temporary database.
 #include "score_server.hpp"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <set>
 #include <thread>
 
 #include "operator_commands.hpp"
 #include "score_store.hpp"
 #include "server_test_support.hpp"
+#include "test_database.hpp"
 
 namespace scored {
 namespace {
@@ -17,6 +24,7 @@ namespace {
 using testing::http_get;
 using testing::HttpReply;
 using testing::TempDir;
+using testing::TestDatabase;
 
 class RunningServer {
 public:
@@ -37,24 +45,22 @@ private:
     std::thread thread_;
 };
 
+// Runs on SQLite, and on PostgreSQL inside postgres_cluster.sh (see test_database.hpp).
 class ScoreServerTest : public ::testing::Test {
 protected:
     ServerConfig config(int writes_per_minute = 0, int counter_per_minute = 0) const {
         ServerConfig c;
         c.port = 0;
-        c.database_path = dir.file("scores.db");
+        c.database = db.location();
         c.writes_per_minute = writes_per_minute;
         c.counter_hits_per_minute = counter_per_minute;
         return c;
     }
-    // The first value the query selects, read straight from the database file.
-    int64_t stored_value(const std::string& sql) const {
-        Database db(dir.file("scores.db"), Database::Mode::read_only);
-        Statement query = db.prepare(sql.c_str());
-        return query.step() ? query.column_int(0) : -1;
-    }
+    // The first value the query selects, read straight from the database.
+    int64_t stored_value(const std::string& sql) const { return db.query_int(sql); }
 
     TempDir dir;
+    TestDatabase db{dir};
 };
 
 std::string write_target(const std::string& list, int score, const std::string& name, int level) {
@@ -62,11 +68,27 @@ std::string write_target(const std::string& list, int score, const std::string& 
            "&l=" + std::to_string(level);
 }
 
+TEST(StoreLocation, PasswordsNeverReachTheLog) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"scores.db", "scores.db"},
+        {"postgresql://scored@host/db", "postgresql://scored@host/db"},
+        {"postgresql://scored:s3cret@host:5432/db", "postgresql://scored:***@host:5432/db"},
+        {"postgres://u:p@h/db?password=x&sslmode=require",
+         "postgres://u:***@h/db?password=***&sslmode=require"},
+        {"postgresql:///db?host=/run&password=x", "postgresql:///db?host=/run&password=***"},
+    };
+    for (const auto& [location, shown] : cases) EXPECT_EQ(without_password(location), shown);
+}
+
 TEST_F(ScoreServerTest, FourRequestsAnswerInTheGamesFormat) {
     RunningServer server(config());
     ASSERT_GT(server.port(), 0);
     EXPECT_EQ(server.get("/net_getsize.php?s=main").body, "0\r\n");
     EXPECT_EQ(server.get("/main").body, "");
+    // The game asks for the size of an empty list name at every start.
+    const HttpReply empty_name = server.get("/net_getsize.php?s=");
+    EXPECT_EQ(empty_name.status, 200);
+    EXPECT_EQ(empty_name.body, "0\r\n");
 
     // Equal scores keep submission order; the name arrives percent-encoded Latin-1 with "+" as is.
     EXPECT_EQ(server.get(write_target("main", 120, "ANNA", 2)).body, "stored\r\n");
@@ -132,7 +154,6 @@ TEST_F(ScoreServerTest, BadRequestsAnswer400WithOneLineAndStoreNothing) {
         "/net_counter.php?f=",
         "/net_counter.php",
         "/net_getsize.php",
-        "/net_getsize.php?s=",
         "/net_write.php?f=main&s=1&n=" + long_name + "&l=1",
         "/net_write.php?f=" + long_list + "&s=1&n=A&l=1",
         // negative, huge, fractional and non-numbers
@@ -179,18 +200,24 @@ TEST_F(ScoreServerTest, UnknownPathsAndMethodsAreRefused) {
     EXPECT_EQ(stored_value("SELECT count(*) FROM records"), 0);
 }
 
-TEST_F(ScoreServerTest, WritesAndCounterHitsOverTheLimitGet429) {
+TEST_F(ScoreServerTest, OverTheLimitWritesGet429AndCounterHitsGetTheTotalUncounted) {
     RunningServer server(config(/*writes_per_minute=*/3, /*counter_per_minute=*/2));
     for (int i = 0; i < 3; ++i) EXPECT_EQ(server.get(write_target("main", i, "P", 1)).status, 200);
     EXPECT_EQ(server.get(write_target("main", 99, "P", 1)).status, 429);
     EXPECT_EQ(server.get("/net_counter.php?f=c").body, "1\r\n");
     EXPECT_EQ(server.get("/net_counter.php?f=c").body, "2\r\n");
-    EXPECT_EQ(server.get("/net_counter.php?f=c").status, 429);
-    // Reads are not limited, and the refused write and hit were not stored.
-    EXPECT_EQ(server.get("/net_getsize.php?s=main").body, "3\r\n");
-    EXPECT_EQ(server.get("/net_counter.php?f=d").status, 429)
+    // Players behind one address keep seeing the launch total, though their hits stop counting.
+    for (int i = 0; i < 2; ++i) {
+        const HttpReply over = server.get("/net_counter.php?f=c");
+        EXPECT_EQ(over.status, 200);
+        EXPECT_EQ(over.body, "2\r\n");
+    }
+    EXPECT_EQ(server.get("/net_counter.php?f=d").body, "0\r\n")
         << "the limit is per address, not per counter";
+    // Reads are not limited, and the refused write and hits were not stored.
+    EXPECT_EQ(server.get("/net_getsize.php?s=main").body, "3\r\n");
     EXPECT_EQ(stored_value("SELECT total FROM counters WHERE name = 'c'"), 2);
+    EXPECT_EQ(stored_value("SELECT count(*) FROM counters WHERE name = 'd'"), 0);
 }
 
 TEST_F(ScoreServerTest, ConcurrentClientsLoseNothingAndCountersStayExact) {
@@ -239,16 +266,92 @@ TEST_F(ScoreServerTest, OperatorRemovalIsSeenByTheRunningServer) {
     ASSERT_EQ(server.get("/main").body, "5000\r\nCHEAT\r\n1\r\n40\r\nFAIR\r\n2\r\n");  // now cached
 
     std::ostringstream listing;
-    EXPECT_EQ(list_records_command(dir.file("scores.db"), "main", listing), 0);
+    EXPECT_EQ(list_records_command(db.location(), "main", listing), 0);
     EXPECT_NE(listing.str().find("1\t5000\t1\t"), std::string::npos) << listing.str();
 
     std::ostringstream output;
-    EXPECT_EQ(remove_record_command(dir.file("scores.db"), "main", "1", output), 0) << output.str();
-    EXPECT_EQ(remove_record_command(dir.file("scores.db"), "main", "1", output), 1);
-    EXPECT_EQ(remove_record_command(dir.file("scores.db"), "other", "2", output), 1)
+    EXPECT_EQ(remove_record_command(db.location(), "main", "1", output), 0) << output.str();
+    EXPECT_EQ(remove_record_command(db.location(), "main", "1", output), 1);
+    EXPECT_EQ(remove_record_command(db.location(), "other", "2", output), 1)
         << "an id only removes a record of the named list";
     EXPECT_EQ(server.get("/main").body, "40\r\nFAIR\r\n2\r\n");
     EXPECT_EQ(server.get("/net_getsize.php?s=main").body, "1\r\n");
+}
+
+TEST_F(ScoreServerTest, BansKeepANameOrAnAddressOffItsList) {
+    RunningServer server(config());
+    const std::string& location = db.location();
+    std::ostringstream out;
+    ASSERT_EQ(server.get(write_target("main", 10, "CHEAT", 1)).body, "stored\r\n");
+    ASSERT_EQ(ban_command(location, "main", "name", "CHEAT", false, out), 0) << out.str();
+    EXPECT_EQ(ban_command(location, "main", "name", "CHEAT", false, out), 1) << "already banned";
+    EXPECT_EQ(server.get(write_target("main", 20, "CHEAT", 1)).status, 403);
+    EXPECT_EQ(server.get(write_target("main", 10, "CHEAT", 1)).status, 403)
+        << "a removed record sent again stays out";
+    EXPECT_EQ(server.get(write_target("other", 20, "CHEAT", 1)).status, 200);
+    EXPECT_EQ(server.get(write_target("main", 30, "FAIR", 1)).status, 200);
+    // The operator types a Latin-1 name as the terminal shows it, in UTF-8.
+    ASSERT_EQ(ban_command(location, "main", "name", "B\xC3\xA9" "A", false, out), 0) << out.str();
+    EXPECT_EQ(server.get(write_target("main", 40, "B%E9A", 1)).status, 403);
+
+    ASSERT_EQ(ban_command(location, "main", "address", "127.0.0.1", false, out), 0);
+    EXPECT_EQ(server.get(write_target("main", 50, "FAIR", 1)).status, 403);
+    std::ostringstream listing;
+    ASSERT_EQ(list_records_command(location, "main", listing), 0);
+    for (const char* line : {"\t127.0.0.1\tCHEAT\n", "banned name CHEAT\n",
+                             "banned name B\xC3\xA9" "A\n", "banned address 127.0.0.1\n"})
+        EXPECT_NE(listing.str().find(line), std::string::npos) << line << " in\n" << listing.str();
+
+    ASSERT_EQ(ban_command(location, "main", "address", "127.0.0.1", true, out), 0);
+    EXPECT_EQ(ban_command(location, "main", "address", "127.0.0.1", true, out), 1);
+    EXPECT_EQ(server.get(write_target("main", 50, "FAIR", 1)).status, 200);
+    EXPECT_EQ(server.get("/main").body, "50\r\nFAIR\r\n1\r\n30\r\nFAIR\r\n1\r\n10\r\nCHEAT\r\n1\r\n");
+
+    for (const auto& [kind, value] : std::vector<std::pair<std::string, std::string>>{
+             {"nick", "X"}, {"name", std::string(33, 'A')}, {"name", "\xE2\x82\xAC"},
+             {"name", "A\x01"}, {"address", ""}})
+        EXPECT_EQ(ban_command(location, "main", kind, value, false, out), 2) << kind << value;
+}
+
+// A connection to the server that sends nothing, or only part of a request.
+int open_connection(int port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+TEST_F(ScoreServerTest, SlowAndIdleConnectionsDoNotHoldUpOtherClients) {
+    RunningServer server(config());
+    std::vector<int> idle, slow;
+    for (int i = 0; i < 32; ++i) idle.push_back(open_connection(server.port()));
+    for (int i = 0; i < 32; ++i) {
+        slow.push_back(open_connection(server.port()));
+        send(slow.back(), "GET /main HTTP/1.1\r\n", 20, MSG_NOSIGNAL);
+    }
+    ASSERT_EQ(std::count(idle.begin(), idle.end(), -1) + std::count(slow.begin(), slow.end(), -1), 0);
+    // The slow ones send a byte of a header that never ends every fifth of a second.
+    std::atomic<bool> done = false;
+    std::thread trickle([&] {
+        while (!done) {
+            for (const int fd : slow) send(fd, "X", 1, MSG_NOSIGNAL);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    });
+    for (int i = 0; i < 10; ++i) {
+        const HttpReply reply = http_get(server.port(), "/net_getsize.php?s=main", /*timeout*/ 3);
+        EXPECT_EQ(reply.status, 200) << "request " << i << " went unanswered";
+    }
+    done = true;
+    trickle.join();
+    for (const int fd : idle) close(fd);
+    for (const int fd : slow) close(fd);
 }
 
 TEST_F(ScoreServerTest, OperatorCommandsNeverCreateADatabase) {

@@ -30,11 +30,11 @@ struct HttpReply {
 };
 
 // Sends the target exactly as written (no re-encoding), as the game does.
-inline HttpReply http_get(int port, const std::string& target) {
+inline HttpReply http_get(int port, const std::string& target, int timeout_seconds = 5) {
     httplib::Client client("127.0.0.1", port);
     client.set_url_encode(false);
-    client.set_connection_timeout(2);
-    client.set_read_timeout(5);
+    client.set_connection_timeout(timeout_seconds);
+    client.set_read_timeout(timeout_seconds);
     const auto result = client.Get(target);
     if (!result) return {};
     return {result->status, result->body};

@@ -24,7 +24,7 @@ public:
     int max_length = 0;     // most characters typing and pasting may produce
     int char_width = 0;     // width of "0" in the fixed-width font
     int scroll = 0;         // first visible character
-    CountdownRef key_timer; // keys are read at most once per 90 ms; a held key repeats at that rate
+    CountdownRef key_timer;  // keys are read at most once per 90 ms; a held key repeats at that rate
     kit::ImageRef unfocused_picture, focused_picture;
 
     static std::shared_ptr<InputField> create(const GadgetRef& parent, std::string text, int x, int y,

@@ -1,0 +1,326 @@
+#include "postgres_store.hpp"
+
+#include <endian.h>
+#include <libpq-fe.h>
+
+#include <array>
+#include <cstring>
+#include <ctime>
+#include <initializer_list>
+#include <utility>
+
+namespace scored {
+namespace {
+
+// Serialises schema creation between servers starting at the same moment.
+constexpr const char* schema_lock = "SELECT pg_advisory_xact_lock(7043127)";
+
+constexpr const char* schema_sql =
+    "SET LOCAL client_min_messages = warning;"  // no notice for every table already there
+    "CREATE TABLE IF NOT EXISTS records("
+    "  id BIGSERIAL PRIMARY KEY,"
+    "  list TEXT NOT NULL,"
+    "  name BYTEA NOT NULL,"
+    "  score BIGINT NOT NULL,"
+    "  level BIGINT NOT NULL,"
+    "  submitted_at BIGINT NOT NULL,"
+    "  address TEXT NOT NULL DEFAULT '',"
+    "  UNIQUE(list, name, score, level));"
+    "CREATE INDEX IF NOT EXISTS records_by_rank ON records(list, score DESC, id);"
+    "CREATE TABLE IF NOT EXISTS counters(name TEXT PRIMARY KEY, total BIGINT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS bans("
+    "  list TEXT NOT NULL, kind TEXT NOT NULL, value BYTEA NOT NULL,"
+    "  PRIMARY KEY(list, kind, value));"
+    // One row whose version every change of a list raises: the servers' reply caches watch it.
+    "CREATE TABLE IF NOT EXISTS list_changes(id INT PRIMARY KEY, version BIGINT NOT NULL);"
+    "INSERT INTO list_changes VALUES(1, 0) ON CONFLICT DO NOTHING;";
+
+// Checks the bans, then stores the record unless it is there; answers (banned, stored) counts.
+constexpr const char* insert_record_sql =
+    "WITH banned AS (SELECT 1 FROM bans WHERE list = $1::text AND"
+    "   ((kind = 'name' AND value = $2::bytea) OR (kind = 'address' AND value = $7::bytea))),"
+    " stored AS (INSERT INTO records(list, name, score, level, submitted_at, address)"
+    "   SELECT $1::text, $2::bytea, $3::bigint, $4::bigint, $5::bigint, $6::text"
+    "   WHERE NOT EXISTS (SELECT 1 FROM banned) ON CONFLICT DO NOTHING RETURNING 1)"
+    " SELECT (SELECT count(*) FROM banned), (SELECT count(*) FROM stored)";
+
+constexpr const char* bump_counter_sql =
+    "INSERT INTO counters(name, total) VALUES($1, 1) ON CONFLICT(name)"
+    " DO UPDATE SET total = counters.total + 1 RETURNING total";
+
+constexpr const char* raise_version_sql =
+    "UPDATE list_changes SET version = version + 1 WHERE id = 1";
+
+// A query parameter: text, or raw bytes (names are Latin-1, not valid in a UTF-8 database).
+struct Param {
+    std::string value;
+    bool bytes = false;
+};
+
+Param bytes(std::string value) {
+    return {std::move(value), true};
+}
+
+class Result {
+public:
+    explicit Result(PGresult* result) : result_(result) {}
+    ~Result() { PQclear(result_); }
+    Result(Result&& other) noexcept : result_(std::exchange(other.result_, nullptr)) {}
+    Result(const Result&) = delete;
+    Result& operator=(const Result&) = delete;
+
+    PGresult* raw() const { return result_; }
+    int rows() const { return PQntuples(result_); }
+    // Results come in binary: BIGINT as 8 bytes big-endian, BYTEA and TEXT as their bytes.
+    int64_t integer(int row, int column) const {
+        uint64_t big_endian = 0;
+        std::memcpy(&big_endian, PQgetvalue(result_, row, column), sizeof big_endian);
+        return static_cast<int64_t>(be64toh(big_endian));
+    }
+    std::string text(int row, int column) const {
+        return {PQgetvalue(result_, row, column),
+                static_cast<size_t>(PQgetlength(result_, row, column))};
+    }
+    // Rows changed by an INSERT, UPDATE or DELETE.
+    bool changed_a_row() const { return std::strcmp(PQcmdTuples(result_), "0") != 0; }
+
+private:
+    PGresult* result_;
+};
+
+class Connection {
+public:
+    explicit Connection(const std::string& url) : url_(url) { connect(); }
+    ~Connection() { PQfinish(conn_); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Runs one statement with its parameters bound; throws with the server's message.
+    Result run(const char* sql, std::initializer_list<Param> params = {}) {
+        reconnect_if_lost();
+        const Bound bound(params);
+        Result result(PQexecParams(conn_, sql, bound.count, nullptr, bound.values.data(),
+                                   bound.lengths.data(), bound.formats.data(), binary_results));
+        check(result, sql);
+        return result;
+    }
+
+    // Statements sent one after another without waiting, then read back together: a whole
+    // transaction costs one round trip. The statements run in one transaction of their own.
+    std::vector<Result> run_pipelined(const std::vector<std::pair<const char*, std::vector<Param>>>&
+                                          statements) {
+        reconnect_if_lost();
+        if (!PQenterPipelineMode(conn_)) fail("cannot start a pipeline");
+        bool sent = true;
+        for (const auto& [sql, params] : statements) {
+            const Bound bound(params);
+            sent = sent && PQsendQueryParams(conn_, sql, bound.count, nullptr, bound.values.data(),
+                                             bound.lengths.data(), bound.formats.data(),
+                                             binary_results);
+        }
+        sent = sent && PQpipelineSync(conn_);
+        std::vector<Result> results;
+        // Each statement's result is followed by a null; the sync's result ends the pipeline.
+        for (size_t i = 0; sent && i < statements.size(); ++i) {
+            PGresult* result = PQgetResult(conn_);
+            if (!result) break;  // the connection failed
+            results.emplace_back(result);
+            while (PGresult* extra = PQgetResult(conn_)) PQclear(extra);
+        }
+        if (sent && results.size() == statements.size()) PQclear(PQgetResult(conn_));
+        PQexitPipelineMode(conn_);
+        if (!sent || results.size() != statements.size()) fail("database connection lost");
+        for (size_t i = 0; i < results.size(); ++i) {
+            if (PQresultStatus(results[i].raw()) == PGRES_PIPELINE_ABORTED) continue;
+            try {
+                check(results[i], statements[i].first);
+            } catch (...) {
+                // The transaction stays open and failed until rolled back.
+                PQclear(PQexec(conn_, "ROLLBACK"));
+                throw;
+            }
+        }
+        return results;
+    }
+
+    // Runs several statements without parameters (the schema).
+    void run_script(const char* sql) {
+        PGresult* result = PQexec(conn_, sql);
+        const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK ||
+                        PQresultStatus(result) == PGRES_TUPLES_OK;
+        PQclear(result);
+        if (!ok) fail("cannot create the schema");
+    }
+
+private:
+    static constexpr int binary_results = 1;
+
+    // Parameters in the form libpq takes them.
+    struct Bound {
+        template <typename Params>
+        explicit Bound(const Params& params) {
+            for (const Param& param : params) {
+                values[count] = param.value.data();
+                lengths[count] = static_cast<int>(param.value.size());
+                formats[count] = param.bytes ? 1 : 0;
+                ++count;
+            }
+        }
+        std::array<const char*, 8> values{};
+        std::array<int, 8> lengths{}, formats{};
+        int count = 0;
+    };
+
+    // A connection lost with the server (a restart, a network cut) is opened again.
+    void reconnect_if_lost() {
+        if (PQstatus(conn_) == CONNECTION_OK) return;
+        PQreset(conn_);
+        if (PQstatus(conn_) != CONNECTION_OK) fail("cannot reach the database");
+    }
+
+    void check(const Result& result, const char* sql) {
+        const ExecStatusType status = PQresultStatus(result.raw());
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return;
+        const char* state = PQresultErrorField(result.raw(), PG_DIAG_SQLSTATE);
+        const char* error = PQresultErrorMessage(result.raw());
+        const std::string message = std::string(sql) + ": " + (*error ? error : PQerrorMessage(conn_));
+        // 40P01: deadlock between servers; 40001: serialization failure.
+        if (state && (std::strcmp(state, "40P01") == 0 || std::strcmp(state, "40001") == 0))
+            throw RetryableStoreError(message);
+        throw std::runtime_error(message);
+    }
+
+    void connect() {
+        // The URL may carry every setting; the connect timeout keeps a dead host from hanging
+        // a request for long.
+        const char* keys[] = {"dbname", "connect_timeout", nullptr};
+        const char* values[] = {url_.c_str(), "5", nullptr};
+        conn_ = PQconnectdbParams(keys, values, /*expand_dbname*/ 1);
+        if (PQstatus(conn_) != CONNECTION_OK) fail("cannot connect to the database");
+    }
+
+    [[noreturn]] void fail(const std::string& what) {
+        throw std::runtime_error(what + ": " + (conn_ ? PQerrorMessage(conn_) : "out of memory"));
+    }
+
+    std::string url_;
+    PGconn* conn_ = nullptr;
+};
+
+const char* kind_text(BanKind kind) {
+    return kind == BanKind::name ? "name" : "address";
+}
+
+class PostgresStore final : public ScoreStore {
+public:
+    PostgresStore(const std::string& url, StoreRole role, Sync sync) : db_(url) {
+        if (role != StoreRole::reader)
+            db_.run_script((std::string("BEGIN;") + schema_lock + ";" + schema_sql + "COMMIT;")
+                               .c_str());
+        // normal: a commit returns before its log record reaches the disk.
+        if (role == StoreRole::writer && sync == Sync::normal)
+            db_.run("SET synchronous_commit = off");
+    }
+
+    std::vector<WriteOutcome> apply(const std::vector<const Write*>& writes) override {
+        std::vector<std::pair<const char*, std::vector<Param>>> statements = {{"BEGIN", {}}};
+        const auto now = std::to_string(std::time(nullptr));
+        bool any_record = false;
+        for (const Write* write : writes) {
+            if (const auto* w = std::get_if<RecordWrite>(write)) {
+                statements.push_back({insert_record_sql,
+                                      {{w->list}, bytes(w->name), {std::to_string(w->score)},
+                                       {std::to_string(w->level)}, {now}, {w->address},
+                                       bytes(w->address)}});
+                any_record = true;
+            } else {
+                statements.push_back({bump_counter_sql, {{std::get<CounterHit>(*write).counter}}});
+            }
+        }
+        // Raised last, so servers sharing the database queue on this row only for the commit.
+        if (any_record) statements.push_back({raise_version_sql, {}});
+        statements.push_back({"COMMIT", {}});
+        const std::vector<Result> results = db_.run_pipelined(statements);
+
+        std::vector<WriteOutcome> outcomes;
+        for (size_t i = 0; i < writes.size(); ++i) {
+            const Result& result = results[i + 1];
+            if (std::holds_alternative<CounterHit>(*writes[i]))
+                outcomes.emplace_back(result.integer(0, 0));
+            else if (result.integer(0, 0) > 0)
+                outcomes.emplace_back(WriteResult::banned);
+            else
+                outcomes.emplace_back(result.integer(0, 1) > 0 ? WriteResult::stored
+                                                               : WriteResult::already_stored);
+        }
+        return outcomes;
+    }
+
+    int64_t counter_total(const std::string& counter) override {
+        const Result total = db_.run("SELECT total FROM counters WHERE name = $1", {{counter}});
+        return total.rows() > 0 ? total.integer(0, 0) : 0;
+    }
+    int64_t record_count(const std::string& list) override {
+        return db_.run("SELECT count(*) FROM records WHERE list = $1", {{list}}).integer(0, 0);
+    }
+
+    std::vector<ScoreRecord> best_records(const std::string& list, int64_t limit) override {
+        const Result rows = db_.run(
+            "SELECT id, score, name, level, submitted_at, address FROM records WHERE list = $1"
+            " ORDER BY score DESC, id LIMIT $2",
+            {{list}, {std::to_string(limit)}});
+        std::vector<ScoreRecord> records;
+        for (int row = 0; row < rows.rows(); ++row)
+            records.push_back({rows.integer(row, 0), rows.integer(row, 1), rows.text(row, 2),
+                               rows.integer(row, 3), rows.integer(row, 4), rows.text(row, 5)});
+        return records;
+    }
+
+    int64_t data_version() override {
+        return db_.run("SELECT version FROM list_changes WHERE id = 1").integer(0, 0);
+    }
+
+    bool remove_record(const std::string& list, int64_t id) override {
+        const std::vector<Result> results = db_.run_pipelined(
+            {{"BEGIN", {}},
+             {"DELETE FROM records WHERE list = $1 AND id = $2", {{list}, {std::to_string(id)}}},
+             {raise_version_sql, {}},
+             {"COMMIT", {}}});
+        return results[1].changed_a_row();
+    }
+
+    bool add_ban(const Ban& ban) override {
+        return db_
+            .run("INSERT INTO bans(list, kind, value) VALUES($1, $2, $3) ON CONFLICT DO NOTHING",
+                 {{ban.list}, {kind_text(ban.kind)}, bytes(ban.value)})
+            .changed_a_row();
+    }
+    bool lift_ban(const Ban& ban) override {
+        return db_
+            .run("DELETE FROM bans WHERE list = $1 AND kind = $2 AND value = $3",
+                 {{ban.list}, {kind_text(ban.kind)}, bytes(ban.value)})
+            .changed_a_row();
+    }
+
+    std::vector<Ban> bans(const std::string& list) override {
+        const Result rows = db_.run(
+            "SELECT kind, value FROM bans WHERE list = $1 ORDER BY kind DESC, value", {{list}});
+        std::vector<Ban> result;
+        for (int row = 0; row < rows.rows(); ++row)
+            result.push_back({list, rows.text(row, 0) == "name" ? BanKind::name : BanKind::address,
+                              rows.text(row, 1)});
+        return result;
+    }
+
+private:
+    Connection db_;
+};
+
+}  // namespace
+
+std::unique_ptr<ScoreStore> open_postgres_store(const std::string& url, StoreRole role,
+                                                Sync sync) {
+    return std::make_unique<PostgresStore>(url, role, sync);
+}
+
+}  // namespace scored

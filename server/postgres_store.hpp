@@ -1,0 +1,14 @@
+#pragma once
+// The PostgreSQL store: one database shared by any number of server processes. Every value
+// reaches SQL as a bound parameter; a lost connection is re-opened on the next call.
+#include <memory>
+#include <string>
+
+#include "score_store.hpp"
+
+namespace scored {
+
+std::unique_ptr<ScoreStore> open_postgres_store(const std::string& url, StoreRole role,
+                                                Sync sync);
+
+}  // namespace scored

@@ -1,0 +1,98 @@
+#pragma once
+// The real quorvane-scored program as a child process on a free loopback port, with its log in
+// the test's folder; killed if the test ends early.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server_test_support.hpp"
+
+extern char** environ;
+
+namespace scored::testing {
+
+class ServerProcess {
+public:
+    // `database` is what --db takes; rate limits are off and every record is listed, unless
+    // `options` say otherwise.
+    ServerProcess(const TempDir& dir, const std::string& log_name, const std::string& database,
+                  const std::vector<std::string>& options = {})
+        : log_path_(dir.file(log_name)) {
+        std::vector<std::string> args = {QUORVANE_SCORED_PATH, "--port", "0", "--db", database,
+                                         "--top", "10000", "--writes-per-minute", "0",
+                                         "--counter-per-minute", "0"};
+        args.insert(args.end(), options.begin(), options.end());
+        std::vector<char*> argv;
+        for (auto& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log_path_.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        port_ = wait_for_port();
+    }
+    ~ServerProcess() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    int port() const { return port_; }
+    HttpReply get(const std::string& target) const { return http_get(port_, target); }
+
+    // Sends the signal and answers the exit status (-1 if it did not end within five seconds).
+    int signal_and_wait(int signal) {
+        using namespace std::chrono_literals;
+        kill(pid_, signal);
+        for (auto deadline = std::chrono::steady_clock::now() + 5s;
+             std::chrono::steady_clock::now() < deadline;) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return status;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return -1;
+    }
+
+    std::string log() const {
+        std::ifstream in(log_path_);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+private:
+    // The program logs "listening on 127.0.0.1:PORT" once it accepts connections.
+    int wait_for_port() const {
+        using namespace std::chrono_literals;
+        const std::string listening = "listening on 127.0.0.1:";
+        for (auto deadline = std::chrono::steady_clock::now() + 10s;
+             pid_ > 0 && std::chrono::steady_clock::now() < deadline;) {
+            const std::string text = log();
+            if (const size_t at = text.find(listening); at != std::string::npos)
+                return std::atoi(text.c_str() + at + listening.size());
+            std::this_thread::sleep_for(10ms);
+        }
+        return -1;
+    }
+
+    std::string log_path_;
+    pid_t pid_ = -1;
+    int port_ = -1;
+};
+
+}  // namespace scored::testing
