@@ -70,8 +70,7 @@ void Gadget::finish_update() {
 }
 
 bool Gadget::input_allowed(const Gadget& container) const {
-    const Toolkit& tk = toolkit();
-    return !container.disabled && !tk.popup_open && !tk.menu_open && !disabled;
+    return !container.disabled && !mouse_taken_by_popup() && !disabled;
 }
 
 void Gadget::free() {

@@ -1,6 +1,8 @@
 // The toolkit frame and the desktop picture drawn first in it.
+#include "orbel/combo_box.h"
 #include "orbel/draw_helpers.h"
 #include "orbel/gadget.h"
+#include "orbel/menu.h"
 #include "orbel/mouse_state.h"
 #include "orbel/skin.h"
 #include "orbel/toolkit.h"
@@ -22,6 +24,9 @@ void gui_frame() {
     for (const WindowRef& window : tk.window_list.snapshot()) {
         if (!window->freed && tk.window_list.contains(window.get())) window->update();
     }
+    // The open combo list, then the menu bar and its menus, lie above every window.
+    draw_combo_popup();
+    draw_menus();
 
     draw_pointer(tk.cursor_kind);
     kit::set_font(fonts().text_font);

@@ -40,6 +40,11 @@ std::string skin_picture(std::string_view stem) {
     return url;
 }
 
+const std::string& default_item_icon_url() {
+    static const std::string url = skin_picture("Icon_Item");
+    return url;
+}
+
 // Makes "incbin::" + the url's name open the embedded file of that name (the build embeds it
 // without the leading "./"). A file the executable does not carry stays unregistered: whatever
 // loads it gets the kit's empty object.

@@ -23,6 +23,11 @@ std::size_t byte_offset(std::string_view text, int pos) {
 
 }  // namespace
 
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char p, char q) { return upper(p) == upper(q); });
+}
+
 std::string remove_chars(std::string_view text, int pos, int count) {
     if (pos < 0 || count < 1) return std::string(text);
     const std::size_t from = byte_offset(text, pos);

@@ -11,6 +11,7 @@ namespace orbel {
 namespace {
 
 constexpr int title_button_size = 19;
+constexpr int menu_bar_limit = 20;  // the lowest y of a framed window while the menu bar exists
 
 void draw_title(const kit::ImageRef& left, const kit::ImageRef& middle, const kit::ImageRef& right, int x, int y,
                 int width, int cap_width, const RgbRef& tint, int blend) {
@@ -111,7 +112,7 @@ void Window::test_click() {
     Toolkit& tk = toolkit();
     const int area_height = minimised ? title_height : height + title_height;
     if (!MouseState::over(x, y, width, area_height, false) || !MouseState::left_hit) return;
-    if (tk.popup_open || tk.menu_open) return;
+    if (mouse_taken_by_popup()) return;
     tk.activate_request = handle;
     body_clicked = MouseState::y > y + title_height ? 1 : 0;
 }
@@ -129,9 +130,12 @@ void Window::drag() {
         grab_y = MouseState::y - y;
         tk.window_dragged = 0;
     }
-    if (tk.keep_below_menu_bar && y < 20) {
-        y = 20;
-        kit::move_mouse(MouseState::x, 20);
+    // Once a menu bar exists, framed windows stay below it. The desktop is exempt: it would
+    // carry every parentless gadget down with it. The pointer is held at the limit only while
+    // it drags a window there, so a window the application places high is not yanking it.
+    if (tk.keep_below_menu_bar && style != window_style::desktop && y < menu_bar_limit) {
+        y = menu_bar_limit;
+        if (tk.window_dragged) kit::move_mouse(MouseState::x, menu_bar_limit);
     }
     const int left = x + (lock_button ? title_height + 1 : 0);
     const int drag_width = width - (minimise_button ? title_height : 0) - (close_button ? title_height : 0);

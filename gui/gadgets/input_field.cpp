@@ -75,9 +75,8 @@ void InputField::run_frame(Gadget& container, int sx, int sy) {
     kit::set_viewport(sx, sy, width, height);  // ended by the reset at the end of the update
     // Focus follows clicks in the active window (a disabled field too, which edits nothing).
     if (!container.disabled) {
-        Toolkit& tk = toolkit();
         const bool over = MouseState::over(sx, sy, width, height, false);
-        if (!tk.popup_open && !tk.menu_open && over && MouseState::left_hit) take_focus(sx);
+        if (!mouse_taken_by_popup() && over && MouseState::left_hit) take_focus(sx);
         if (MouseState::left_hit && !over) {
             state = 0;
             scroll = 0;

@@ -27,6 +27,7 @@ Gallery::Gallery() {
     build_pictures();
     build_pointers();
     build_buttons();
+    lists_ = std::make_unique<ListsPage>();
     build_message_boxes();  // made last: the active window when the gallery opens
 }
 
@@ -116,6 +117,7 @@ void Gallery::build_message_boxes() {
 }
 
 void Gallery::poll() {
+    lists_->poll();
     if (open_input_page_->clicked()) input_page_.show();
     input_page_.poll();
     if (plain_button_->clicked()) report("Button clicked");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gallery/input_page.h"
+#include "gallery/lists_page.h"
 #include "orbel/orbel.h"
 
 namespace gallery {
@@ -47,6 +48,7 @@ private:
     std::shared_ptr<orbel::Button> pointer_set_button_;
     int pointer_set_ = 1;
     int clicks_ = 0;
+    std::unique_ptr<ListsPage> lists_;
 };
 
 }  // namespace gallery

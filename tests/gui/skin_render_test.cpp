@@ -149,4 +149,51 @@ TEST_F(SkinRender, BitmapFontDrawsRealGlyphs) {
     orbel::reset_draw_state();
 }
 
+TEST_F(SkinRender, ListComboTabAndMenuShowTheirColours) {
+    const auto window = orbel::Window::create("Lists", 100, 100, 600, 400, 0, 0, 0, 20);
+    const auto list = orbel::ListBox::create(window, 10, 10, 200, 6);
+    list->add_item("A");
+    list->add_item("[]");
+    list->select_index(1);
+    const auto combo = orbel::ComboBox::create(window, 250, 10, 150);
+    combo->add_item("One");
+    const auto tabs = orbel::TabPanel::create(window, "First|Second", 250, 200, 300, 150);
+    const auto menu = orbel::Menu::create("File");
+    menu->add_item("Open");
+    draw_frame();
+    draw_frame();
+
+    const int line = orbel::fonts().line_height;
+    const int lx = list->screen_x, ly = list->screen_y;
+    EXPECT_TRUE(near(pixel(lx + list->width - 10, ly + line / 2), {239, 136, 14}));  // the selected row
+    EXPECT_TRUE(near(pixel(lx + 10, ly + line + line / 2), {120, 120, 120}));       // the separator
+    EXPECT_TRUE(near(pixel(combo->screen_x, combo->screen_y), {77, 77, 77}));        // the bevelled body
+
+    // The current tab wears the other pieces.
+    const int tab_y = tabs->screen_y + 3;
+    EXPECT_FALSE(near(pixel(tabs->screen_x + 12, tab_y), pixel(tabs->screen_x + tabs->tab_width() + 12, tab_y), 2));
+
+    // The open list and the open menu over the window, each with its shadow.
+    orbel::Toolkit& tk = orbel::toolkit();
+    combo->state = 1;
+    tk.popup_open = 1;
+    tk.popup_combo = combo;
+    tk.popup_x = combo->screen_x;
+    tk.popup_y = combo->screen_y + combo->height + 1;
+    tk.popup_w = combo->width + 16;
+    tk.popup_h = orbel::popup_height(*combo);
+    menu->state = 1;
+    draw_frame();
+    const Colour list_shadow = pixel(tk.popup_x + tk.popup_w + 1, tk.popup_y + tk.popup_h + 1);
+    EXPECT_LT(list_shadow.r, 60);
+    const int mx = menu->x - 5, my = menu->y + line + 1, mw = menu->drop_width + 25;
+    EXPECT_TRUE(near(pixel(mx + 5, my + 5), {239, 136, 14}));  // the icon strip
+    EXPECT_TRUE(near(pixel(mx + mw - 3, my + menu->drop_height / 2), {60, 60, 60}));
+    EXPECT_LT(pixel(mx + mw + 2, my + menu->drop_height + 2).r, 90);  // below the bar, right of the panel
+
+    orbel::close_all_popups();
+    orbel::close_menus(1);
+    window->free();
+}
+
 }  // namespace

@@ -115,7 +115,8 @@ void set_children_color(GadgetList& children, const RgbRef& colour);  // spinner
 // Draws the text in a bevelled box near the pointer, fading in by `fade_step` per frame.
 void draw_tooltip(std::string_view text, float fade_step);
 
-// The toolkit frame: desktop picture, mouse snapshot, every window, the pointer.
+// The toolkit frame: desktop picture, mouse snapshot, every window, the open combo list, the menu
+// bar and its menus, the pointer.
 void gui_frame();
 
 void set_desktop_picture(const std::string& url);

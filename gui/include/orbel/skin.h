@@ -17,6 +17,8 @@ namespace orbel {
 
 // Urls of the skin's files: pictures by their stem ("Button_left_hi").
 std::string skin_picture(std::string_view stem);
+// The icon of list, combo and menu entries given none of their own.
+const std::string& default_item_icon_url();
 inline const std::string logo_url = "incbin::./ORB_Graphics/OrbelLogo.png";
 inline const std::string mono_font_url = "incbin::glint.fon";
 inline const std::string text_font_url = "incbin::arial.ttf";

@@ -13,6 +13,9 @@ std::string remove_chars(std::string_view text, int pos, int count);
 // The piece inserted after the pos-th character (at the front for pos <= 0, at the end past it).
 std::string insert_text(std::string_view text, std::string_view piece, int pos);
 
+// The two texts are equal after ASCII upper-casing.
+bool equal_ignoring_case(std::string_view a, std::string_view b);
+
 // A number as sliders and spinners show it: whole_values 1 truncates it toward zero to a whole
 // number; otherwise 9 significant digits with trailing zeros kept (1.5 shows as 1.50000000).
 std::string format_number(float value, int whole_values);

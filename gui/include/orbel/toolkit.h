@@ -11,6 +11,8 @@ namespace orbel {
 
 class Window;
 using WindowRef = std::shared_ptr<Window>;
+class ComboBox;
+class Menu;
 
 // What the toolkit needs from the application for its own frame loops (the message box): its
 // backdrop, a wait for its frame pacing before each flip, and what to do when the system asks
@@ -39,10 +41,28 @@ struct Toolkit {
     float tooltip_alpha = 0.0f;
     int cursor_kind = 10;
     AppHooks hooks;
+
+    // Combo boxes and the one drop-down list that may be open (its box and screen rectangle).
+    kit::LiveList<ComboBox> combo_list;
+    std::weak_ptr<ComboBox> popup_combo;
+    int popup_x = 0, popup_y = 0, popup_w = 0, popup_h = 0;
+    int popup_click_taken = 0;  // a left click closed a combo list this frame: nothing else takes it
+    // The menu bar: every menu and sub-menu in creation order, the bar picture, the next title's x.
+    kit::LiveList<Menu> menu_list;
+    kit::ImageRef menu_bar_picture;
+    int bar_next_x = 0;
+    int keyboard_list = 0;  // handle of the list box clicked last: it takes the arrow keys
+
     int last_handle = 0;
 };
 
 Toolkit& toolkit();
+// True while a combo list or a menu is open (or a click just closed a list): windows and gadgets
+// then ignore the mouse.
+inline bool mouse_taken_by_popup() {
+    const Toolkit& tk = toolkit();
+    return tk.popup_open || tk.menu_open || tk.popup_click_taken;
+}
 // A fresh identity for a new gadget.
 int next_handle();
 

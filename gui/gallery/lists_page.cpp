@@ -1,0 +1,124 @@
+#include "gallery/lists_page.h"
+
+#include <cstdio>
+
+namespace gallery {
+namespace {
+
+// Items of the small list: text and icon ("[]" is a separator).
+const std::pair<const char*, const char*> small_items[] = {
+    {"Documents", "Icon_Folder"}, {"Pictures", "Icon_Picture"}, {"Music", "Icon_Sound"},
+    {"[]", ""},                   {"Archive.zip", "Icon_Archive"}, {"Notes.txt", "Icon_Document"},
+    {"Game.exe", "Icon_Program"}, {"[]", ""},                   {"Homepage", "Icon_Web"},
+    {"Drive C", "Icon_Drive"},    {"Network", "Icon_Network"},
+};
+const std::pair<const char*, const char*> places[] = {
+    {"Hard disk", "Icon_Drive"}, {"CD-ROM", "Icon_Cdrom"}, {"Floppy", "Icon_Floppy"},
+    {"Network", "Icon_Network"}, {"RAM disk", "Icon_Ramdrive"},
+};
+constexpr int long_list_size = 10000;
+
+std::string icon(const char* stem) { return *stem ? orbel::skin_picture(stem) : ""; }
+
+// The choice once it changed since the last look, else "".
+std::string changed(const std::string& now, std::string& last) {
+    if (now == last) return "";
+    last = now;
+    return now;
+}
+
+}  // namespace
+
+ListsPage::ListsPage() {
+    build_menus();
+    build_window();
+}
+
+void ListsPage::build_menus() {
+    file_ = orbel::Menu::create("File");
+    file_->add_item("Open", orbel::skin_picture("Icon_Folder"));
+    file_->add_item("Save", orbel::skin_picture("Icon_Document"));
+    file_->set_item_disabled("Save", 1);
+    file_->add_item("[]");
+    file_->add_item("Select Pictures");
+    file_->add_item("Clear selection");
+
+    view_ = orbel::Menu::create("View");
+    view_->add_item("Lists window");
+    view_->add_item("Value line");
+    view_->set_item_checked("Value line", 1);
+
+    help_ = orbel::Menu::create("Help");
+    help_->add_item("Keys", orbel::skin_picture("Icon_Default"));
+    help_->add_item("[]");
+    help_->add_item("About");
+    about_ = orbel::Menu::create_submenu(*help_, "About");
+    about_->add_item("Toolkit", orbel::skin_picture("Icon_Item"));
+    about_->add_item("Gallery");
+}
+
+void ListsPage::build_window() {
+    window_ = orbel::Window::create("Lists, combos and tabs", 200, 60, 390, 300, 0, 1, 0,
+                                    orbel::window_style::framed);
+    tabs_ = orbel::TabPanel::create(window_, "Lists|Combos", 10, 5, 370, 240);
+
+    small_list_ = orbel::ListBox::create(window_, 5, 5, 170, 8);
+    for (const auto& [text, stem] : small_items) small_list_->add_item(text, icon(stem));
+    long_list_ = orbel::ListBox::create(window_, 190, 5, 170, 8);
+    for (int i = 1; i <= long_list_size; ++i) long_list_->add_item("Row " + std::to_string(i));
+    orbel::place_on_tab(*small_list_, tabs_, "Lists");
+    orbel::place_on_tab(*long_list_, tabs_, "Lists");
+
+    colours_ = orbel::ComboBox::create(window_, 10, 10, 200);
+    for (const char* colour : {"Red", "Green", "Blue", "Orange", "Grey"}) colours_->add_item(colour);
+    places_ = orbel::ComboBox::create(window_, 10, 50, 200);
+    for (const auto& [text, stem] : places) places_->add_item(text, icon(stem));
+    places_->select_text("Hard disk", 1);
+    place_choice_ = places_->selected_text;
+    const auto hint = orbel::Label::create(window_, "Open a box, release on an entry", 230, 12, orbel::align::left,
+                                           orbel::scheme().white);
+    for (const auto& gadget : std::initializer_list<orbel::GadgetRef>{colours_, places_, hint})
+        orbel::place_on_tab(*gadget, tabs_, "Combos");
+
+    value_line_ = orbel::Label::create(window_, "Value: none yet", 10, 250, orbel::align::left,
+                                       orbel::scheme().yellow);
+    window_->hidden = 1;  // View, "Lists window" shows it
+}
+
+void ListsPage::poll() {
+    poll_menus();
+    if (tabs_->current_page != shown_page_) {
+        shown_page_ = tabs_->current_page;
+        show("tab", tabs_->current_title);
+    }
+    for (auto [box, last] : {std::pair{colours_.get(), &colour_choice_}, std::pair{places_.get(), &place_choice_}})
+        if (const std::string now = changed(box->selected_text, *last); !now.empty()) show("combo", now);
+    for (auto [list, last] : {std::pair{small_list_.get(), &small_choice_}, std::pair{long_list_.get(), &long_choice_}})
+        if (const std::string now = changed(list->selected_text, *last); !now.empty()) show("list", now);
+}
+
+void ListsPage::poll_menus() {
+    for (const auto& menu : {file_, view_, help_, about_}) {
+        const std::string chosen = menu->chosen;
+        if (chosen.empty()) continue;
+        menu->chosen.clear();
+        show("menu", chosen);
+        if (chosen == "Select Pictures") small_list_->select_text("pictures");
+        if (chosen == "Clear selection") small_list_->deselect_all();
+        if (chosen == "Keys") value_line_->text = "Up, Down, Page Up, Page Down, Home, End: the list clicked last";
+        if (chosen == "Lists window" || chosen == "Value line") {
+            orbel::Gadget& target = chosen == "Lists window" ? static_cast<orbel::Gadget&>(*window_) : *value_line_;
+            target.hidden = orbel::toggle(target.hidden);
+            view_->set_item_checked(chosen, target.hidden ? 0 : 1);
+            if (!window_->hidden && &target == window_.get()) window_->activate();
+        }
+    }
+}
+
+void ListsPage::show(const std::string& kind, const std::string& what) {
+    value_line_->text = "Value: " + kind + " " + what;
+    std::printf("%s %s\n", kind.c_str(), what.c_str());
+    std::fflush(stdout);
+}
+
+}  // namespace gallery

@@ -1,0 +1,34 @@
+// The gallery's menu bar and its window of list boxes, combo boxes and a tab panel (hidden until
+// View, "Lists window" shows it); every choice shows in the window's value line and is printed as
+// one line ("menu Open", "tab Combos", "combo Red", "list Pictures").
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "orbel/orbel.h"
+
+namespace gallery {
+
+class ListsPage {
+public:
+    ListsPage();
+    void poll();
+
+private:
+    void build_menus();
+    void build_window();
+    void poll_menus();
+    void show(const std::string& kind, const std::string& what);
+
+    std::shared_ptr<orbel::Menu> file_, view_, help_, about_;
+    orbel::WindowRef window_;
+    std::shared_ptr<orbel::TabPanel> tabs_;
+    std::shared_ptr<orbel::ListBox> small_list_, long_list_;
+    std::shared_ptr<orbel::ComboBox> colours_, places_;
+    std::shared_ptr<orbel::Label> value_line_;
+    int shown_page_ = 1;
+    std::string small_choice_, long_choice_, colour_choice_, place_choice_;
+};
+
+}  // namespace gallery

@@ -1,0 +1,69 @@
+// A box showing the chosen entry of a list (icon and text) with a drop-down symbol. A click opens
+// the list of all entries below it, drawn above every window; releasing the left button over an
+// entry chooses it. While a list is open no other gadget reacts to the mouse (popup_open).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/graphics.h"
+#include "orbel/gadget.h"
+
+namespace orbel {
+
+namespace combo_item_state {
+inline constexpr int normal = 0, under_pointer = 1, chosen = 2;
+}
+
+class ItemIcons;
+
+struct ComboItem {
+    std::string text;
+    kit::ImageRef icon;  // 15 x 15
+    int item_state = combo_item_state::normal;
+};
+
+class ComboBox : public Gadget {
+public:
+    // state: 1 while its list is open.
+    int item_count = 0;
+    std::string selected_text;
+    kit::ImageRef selected_icon;
+    kit::ImageRef symbol_normal, symbol_open, body_normal, body_open;
+    kit::ImageRef bar_normal, bar_highlight;  // row background of the open list and its highlight
+    std::vector<ComboItem> items;
+
+    // The total width includes the drop-down symbol, which is as wide as the box is high.
+    static std::shared_ptr<ComboBox> create(const GadgetRef& parent, int x, int y, int total_width);
+    // An empty icon url gives the default item icon.
+    void add_item(const std::string& text, const std::string& icon_url = "");
+    void clear();
+    // Every entry with the text (compared ignoring case) becomes the chosen one; with
+    // deselect_first the others are unmarked first. A text that matches nothing changes nothing.
+    void select_text(const std::string& text, int deselect_first);
+    // The n-th entry (from 1) gets the state and every other one 0; state 2 also makes it the
+    // chosen one.
+    void set_item_state(int n, int item_state);
+    void deselect_all();
+    int kind_code() const override { return kind::combo_box; }
+    void free() override;
+
+protected:
+    void run_frame(Gadget& container, int sx, int sy) override;
+
+private:
+    void open_list(int sx, int sy);
+    void draw_closed(int sx, int sy);
+
+    std::shared_ptr<ItemIcons> icons_;
+};
+
+// Closes every open list.
+void close_all_popups();
+// Height of the box's open list.
+int popup_height(const ComboBox& box);
+// Draws the open list above every window and takes the choice; called by gui_frame.
+void draw_combo_popup();
+
+}  // namespace orbel

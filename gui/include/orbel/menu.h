@@ -1,0 +1,88 @@
+// The menu bar along the top of the screen. Each Menu adds a title to the bar; its items drop
+// down while the title is pressed and are chosen by releasing the left button on them (press,
+// drag and release, or a click on the title and then one on the item). Items may carry an icon,
+// a check mark, a disabled look, a separator line ("[]") or a sub-menu opening to the right.
+// Menus are drawn by gui_frame above every window; while one is open (menu_open) no other gadget
+// reacts to the mouse. The application reads and clears `chosen` after gui_frame.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/graphics.h"
+#include "orbel/gadget.h"
+
+namespace orbel {
+
+class Menu;
+class ItemIcons;
+
+namespace menu_style {
+inline constexpr int bar = 10, submenu = 20;
+}
+
+struct MenuItem {
+    std::string text;  // "[]" draws a separator line
+    kit::ImageRef icon;  // 15 x 15, or none
+    kit::ImageRef check_mark;
+    std::shared_ptr<Menu> submenu;
+    int has_submenu = 0;
+    int highlighted = 0;
+    int checked = 0;
+    int disabled = 0;  // drawn at half alpha, cannot be chosen
+};
+
+class Menu : public Gadget {
+public:
+    // state: 1 while the drop-down is open; style: 10 a menu of the bar, 20 a sub-menu.
+    int drop_width = 0;   // the drop-down's text area
+    int drop_height = 0;
+    int title_width = 0;  // the room the title takes in the bar
+    kit::ImageRef arrow_icon;  // the sub-menu mark
+    std::string chosen;   // text of the item chosen last; the application clears it
+    std::vector<MenuItem> items;
+
+    // A new title in the bar, after the existing ones.
+    static std::shared_ptr<Menu> create(const std::string& title);
+    // A new sub-menu, opened by the parent's first item with that text.
+    static std::shared_ptr<Menu> create_submenu(Menu& parent, const std::string& item_text);
+
+    // An empty icon url gives an item without an icon.
+    void add_item(const std::string& text, const std::string& icon_url = "");
+    // The item operations find the first item with the text, compared ignoring case, and return 1,
+    // or 0 when there is none.
+    int set_item_disabled(const std::string& text, int flag);
+    int remove_item(const std::string& text);
+    // Items with a sub-menu take no check mark.
+    int set_item_checked(const std::string& text, int flag);
+    int set_submenu(const std::string& text, const std::shared_ptr<Menu>& submenu);
+    // Highlights the n-th item (from 1) alone; -1 clears every highlight.
+    void highlight(int n);
+
+    int kind_code() const override { return kind::menu; }
+    bool is_child_kind() const override { return false; }
+
+protected:
+    void run_frame(Gadget&, int, int) override {}  // menus are drawn by draw_menus
+
+private:
+    friend void draw_menus();
+    static std::shared_ptr<Menu> make(const std::string& title, int style);
+    MenuItem* find(const std::string& text);
+    void resize();
+    void draw_title(bool& hit);
+    void draw_drop_down(bool& hit);
+
+    std::shared_ptr<ItemIcons> icons_;
+};
+
+int menu_text_width(const std::vector<MenuItem>& items);
+int menu_items_height(const std::vector<MenuItem>& items);
+// Closes every menu (with clear_highlights also taking every highlight away).
+void close_menus(int clear_highlights);
+bool pointer_in_menu(const Menu& menu);
+// The menu bar and the open menus; called by gui_frame after the windows and the combo lists.
+void draw_menus();
+
+}  // namespace orbel
