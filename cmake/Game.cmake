@@ -6,7 +6,9 @@ add_library(quorvane_game STATIC
   shell/loading_screen.cpp
   shell/lose_life.cpp
   shell/main_loop.cpp
+  shell/controls.cpp
   shell/process_exit.cpp
+  shell/settings.cpp
   shell/sound_bank.cpp
   shell/startup.cpp
   shell/timer.cpp

@@ -1,6 +1,7 @@
 #include "frontend/main_menu.h"
 
 #include "frontend/name_entry.h"
+#include "frontend/options_window.h"
 #include "frontend/score_window.h"
 #include "game/backgrounds.h"
 #include "game/play_state.h"
@@ -35,6 +36,7 @@ void build_main_menu() {
                                     0, kit::blend_alpha);
     build_score_window();
     build_name_window();
+    build_options_window();
     // The windows just built are hidden; the menu on the desktop is what the player sees, so it
     // takes the first click rather than spending it on activation.
     orbel::toolkit().desktop->activate();
@@ -85,7 +87,10 @@ void menu_frame() {
         request_sound("HighScores", 1);
         show_window(*scores.window);
     }
-    if (m.options->clicked()) request_sound("Options", 1);
+    if (m.options->clicked()) {
+        request_sound("Options", 1);
+        open_options();
+    }
     if (m.credits->clicked()) {
         request_sound("Credits", 1);
         orbel::message_box("About Quorvane", credits_text, orbel::buttons::ok, orbel::icon::ask);
@@ -95,6 +100,7 @@ void menu_frame() {
         request_sound("ExitGame", 1);
         quit_game();
     }
+    options_frame();
     if (scores.ok->clicked()) hide_window(*scores.window);
     if (scores.get_online->clicked()) show_online_scores();
     if (scores.send_best->clicked()) {

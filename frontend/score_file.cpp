@@ -1,9 +1,7 @@
 #include "frontend/score_file.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <string_view>
-#include <system_error>
 
 #include "frontend/descramble.h"
 #include "kit/stream.h"
@@ -75,15 +73,11 @@ std::string encode_records(const std::vector<ScoreEntry>& entries) {
 }  // namespace
 
 std::optional<std::vector<ScoreEntry>> read_score_file(const std::string& path) {
-    if (kit::file_type(path) != kit::file_regular) return std::nullopt;
-    const auto stream = kit::open_stream(path, true, false);
-    if (!stream) return std::nullopt;
-    std::string bytes(max_score_file_bytes, '\0');
-    bytes.resize(kit::read_bytes(stream, bytes.data(), bytes.size()));
-    kit::close_stream(stream);
+    const auto bytes = kit::read_file_head(path, max_score_file_bytes);
+    if (!bytes) return std::nullopt;
 
     std::vector<ScoreEntry> entries;
-    RecordReader reader(bytes);
+    RecordReader reader(*bytes);
     while (!reader.at_end()) {
         auto entry = reader.next();
         if (!entry) break;
@@ -93,19 +87,7 @@ std::optional<std::vector<ScoreEntry>> read_score_file(const std::string& path) 
 }
 
 bool write_score_file(const std::string& path, const std::vector<ScoreEntry>& entries) {
-    const std::string bytes = encode_records(entries);
-    const std::string temporary = path + ".new";
-    const auto stream = kit::open_stream(temporary, false, true);
-    if (!stream) return false;
-    const bool written = kit::write_bytes(stream, bytes.data(), bytes.size()) == bytes.size();
-    kit::close_stream(stream);
-    std::error_code error;
-    if (written) std::filesystem::rename(temporary, path, error);
-    if (!written || error) {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
+    return kit::replace_file(path, encode_records(entries));
 }
 
 void sort_scores(std::vector<ScoreEntry>& entries) {

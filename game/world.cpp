@@ -2,6 +2,7 @@
 
 #include "frontend/main_menu.h"
 #include "frontend/name_entry.h"
+#include "frontend/options_window.h"
 #include "frontend/score_table.h"
 #include "frontend/score_window.h"
 #include "game/geometry.h"
@@ -9,6 +10,7 @@
 #include "kit/graphics.h"
 #include "kit/input.h"
 #include "kit/time.h"
+#include "shell/controls.h"
 #include "shell/hud.h"
 #include "shell/process_exit.h"
 #include "shell/shell_state.h"
@@ -51,11 +53,12 @@ World& world() {
 }
 
 void update_game() {
-    if (kit::key_hit(kit::vk::escape) == 1) {
+    if (escape_hits() == 1) {
         shell().game_state = screen::menu;
         shell().resume_allowed = 1;
         hide_window(*score_window().window);
         hide_window(*name_window().window);
+        cancel_options();
         return;
     }
     draw_level_backgrounds();

@@ -5,6 +5,7 @@
 #include "game/play_state.h"
 #include "kit/system.h"
 #include "kit/time.h"
+#include "shell/settings.h"
 
 namespace quorvane {
 
@@ -39,8 +40,10 @@ void draw_hud() {
     kit::draw_text("SCORE :" + std::to_string(p.score), 10, 9);
     const std::string level_text = "LEVEL : " + std::to_string(p.level);
     kit::draw_text(level_text, static_cast<float>(w / 2 - kit::text_width(level_text) / 2), 9);
-    kit::draw_text("MEM :" + std::to_string(memory_reading()) + " / FPS :" + std::to_string(count_fps()), 10,
-                   static_cast<float>(h - 30));
+    if (settings().show_hud_line == 1) {
+        kit::draw_text("MEM :" + std::to_string(memory_reading()) + " / FPS :" + std::to_string(count_fps()), 10,
+                       static_cast<float>(h - 30));
+    }
     // The ship in play is not shown: one icon per spare life.
     for (int i = 1; i <= p.lives - 1; ++i) kit::draw_image(hud().ship_icon, static_cast<float>(w - 240 + 40 * i), 7, 0);
 }

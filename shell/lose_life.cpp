@@ -10,6 +10,7 @@
 #include "kit/graphics.h"
 #include "kit/input.h"
 #include "orbel/gadget.h"
+#include "shell/controls.h"
 #include "shell/hud.h"
 #include "shell/main_loop.h"
 #include "shell/shell_state.h"
@@ -50,6 +51,7 @@ void game_over() {
         show_window(*name_window().window);
         kit::flush_keys();
     }
+    let_pad_drive_pointer(true);  // the name entry's keys, and B or Start as Esc
     run_game_over_screen(qualifies);
     if (qualifies) {
         insert_high_score();

@@ -6,6 +6,7 @@
 #include "game/world.h"
 #include "kit/graphics.h"
 #include "kit/input.h"
+#include "shell/controls.h"
 #include "shell/shell_state.h"
 
 namespace quorvane {
@@ -35,6 +36,8 @@ void main_loop_frame() {
         case screen::new_game: start_game_after_game_over(); break;
         default: break;
     }
+    // For the pad's input arriving with the flip, as the next frame will use it.
+    let_pad_drive_pointer(shell().game_state != screen::playing);
     wait_ticker(shell().frame_ticker);
     kit::flip_frame();
 }

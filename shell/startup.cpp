@@ -17,6 +17,7 @@
 #include "orbel/toolkit.h"
 #include "shell/hud.h"
 #include "shell/intro.h"
+#include "shell/settings.h"
 #include "shell/shell_state.h"
 #include "shell/sound_bank.h"
 
@@ -83,7 +84,9 @@ void open_game() {
     register_game_assets();
     load_game_pictures();
     play().score_tick_timer = Timer(6);
-    kit::open_graphics(800, 600, 32, 75);
+    const Settings saved = read_settings(settings_file_name);
+    kit::open_graphics(800, 600, saved.full_screen == 1 ? 32 : 0, 75);  // depth 0: a window
+    apply_settings(saved);
     kit::seed_rnd(kit::varying_seed());
     shell().frame_ticker = create_ticker(75);
 }

@@ -90,6 +90,14 @@ void set_channel_volume(Channel channel, float volume) {
     record_sound_event(SoundOp::volume, channel, nullptr, detail::clamp_volume(volume));
 }
 
+// Recorded as a volume event on channel 0, which no sound ever plays on.
+void set_master_volume(float volume) {
+    mixer.set_master_volume(volume);
+    record_sound_event(SoundOp::volume, 0, nullptr, detail::clamp_volume(volume));
+}
+
+float master_volume() { return mixer.master_volume(); }
+
 int channel_playing(Channel channel) {
     detail::audio_sync();
     return mixer.playing(channel) ? 1 : 0;

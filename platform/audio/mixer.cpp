@@ -48,9 +48,20 @@ bool Mixer::playing(Channel channel) const {
     return it != voices_.end() && it->second.sounding();
 }
 
+void Mixer::set_master_volume(float volume) {
+    std::lock_guard lock(mutex_);
+    master_volume_ = clamp_volume(volume);
+}
+
+float Mixer::master_volume() const {
+    std::lock_guard lock(mutex_);
+    return master_volume_;
+}
+
 void Mixer::clear() {
     std::lock_guard lock(mutex_);
     voices_.clear();
+    master_volume_ = 1.0f;
 }
 
 void Mixer::render(std::int16_t* out, int frames) {
@@ -61,7 +72,7 @@ void Mixer::render(std::int16_t* out, int frames) {
         if (voice.sounding()) mix_voice(voice, acc_.data(), frames);
     finish_ended_voices();
     for (std::size_t i = 0; i < samples; ++i)
-        out[i] = static_cast<std::int16_t>(std::lrint(std::clamp(acc_[i], -32768.0f, 32767.0f)));
+        out[i] = static_cast<std::int16_t>(std::lrint(std::clamp(acc_[i] * master_volume_, -32768.0f, 32767.0f)));
 }
 
 void Mixer::advance(std::int64_t frames) {

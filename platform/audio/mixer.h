@@ -28,7 +28,9 @@ public:
     void set_paused(Channel channel, bool paused);
     void set_volume(Channel channel, float volume);  // clamped to 0..1
     bool playing(Channel channel) const;
-    void clear();  // forgets every channel
+    void set_master_volume(float volume);  // scales the whole mix; clamped to 0..1
+    float master_volume() const;
+    void clear();  // forgets every channel and puts the master volume back to 1
 
     // Mixes the next frames into interleaved stereo, saturating, and moves the channels on.
     void render(std::int16_t* out, int frames);
@@ -56,6 +58,7 @@ private:
     mutable std::mutex mutex_;
     std::unordered_map<Channel, Voice> voices_;
     Channel next_channel_ = 1;
+    float master_volume_ = 1.0f;
     std::vector<float> acc_;  // render's scratch buffer
 };
 

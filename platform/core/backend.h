@@ -22,6 +22,8 @@ public:
     virtual bool mode_exists(int width, int height, int depth, int hertz) = 0;
     virtual std::string open_screen(int width, int height, int depth, int hertz) = 0;
     virtual void close_screen() = 0;
+    // Switches the open screen between full screen and a window; returns whether it is now full.
+    virtual bool set_full_screen(bool on) = 0;
     virtual void set_title(const std::string& title) = 0;
     // True when the display the screen is on refreshes at this rate.
     virtual bool display_runs_at(int hertz) = 0;

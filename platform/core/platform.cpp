@@ -41,7 +41,12 @@ void install_backend(std::unique_ptr<Backend> next) {
 }
 
 void pump_events() {
-    backend().pump(input_state());
+    InputState& input = input_state();
+    backend().pump(input);
+    const GraphicsState& screen = graphics_state();
+    if (input.step_pad_pointer(backend().now_ms(), screen.width, screen.height)) {
+        backend().warp_pointer(input.mouse_x, input.mouse_y);
+    }
     audio_sync();
 }
 

@@ -70,6 +70,7 @@ void open_graphics(int width, int height, int depth, int refresh, [[maybe_unused
     if (!error.empty()) fail_graphics(error);
 
     g.open = true;
+    g.full_screen = depth != 0;
     g.width = width;
     g.height = height;
     g.refresh_hz = rate > 0 ? rate : 60;
@@ -88,6 +89,15 @@ void close_graphics() {
     g.open = false;
     g.width = g.height = 0;
 }
+
+void set_full_screen(bool on) {
+    auto& g = graphics_state();
+    if (!g.open || g.full_screen == on) return;
+    g.full_screen = backend().set_full_screen(on);
+    update_vsync();  // the display under the window may refresh at another rate
+}
+
+bool full_screen() { return graphics_state().full_screen; }
 
 void set_window_title(const std::string& title) { backend().set_title(title); }
 

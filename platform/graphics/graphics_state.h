@@ -8,6 +8,7 @@ namespace kit::detail {
 
 struct GraphicsState {
     bool open = false;
+    bool full_screen = false;
     int width = 0, height = 0;
     int refresh_hz = 0;         // the rate flip_frame paces to
     bool sync = true;           // pacing asked for by open_graphics

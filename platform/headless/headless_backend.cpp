@@ -49,6 +49,7 @@ public:
     }
     std::string open_screen(int, int, int, int) override { return ""; }
     void close_screen() override {}
+    bool set_full_screen(bool on) override { return on; }
     void set_title(const std::string&) override {}
     bool display_runs_at(int) override { return false; }
     bool set_vsync(bool) override { return false; }
@@ -153,6 +154,21 @@ void click(int x, int y, int button) {
 }
 void scroll(int dz) { input().mouse_z += dz; }
 void request_close() { input().close_requested = true; }
+
+void connect_pad(bool connected) {
+    if (connected) {
+        input().pad_connected = true;
+    } else {
+        input().pad_removed();
+    }
+}
+void press_pad_button(int button) { input().pad_button_event(button, true); }
+void release_pad_button(int button) { input().pad_button_event(button, false); }
+void tap_pad_button(int button) {
+    press_pad_button(button);
+    release_pad_button(button);
+}
+void set_pad_axis(int axis, float value) { input().pad_axis_event(axis, value); }
 
 void schedule(double at_ms, std::function<void()> action) { recorder().scheduled.emplace(at_ms, std::move(action)); }
 void on_flip(std::function<void(int)> hook) { recorder().flip_hook = std::move(hook); }

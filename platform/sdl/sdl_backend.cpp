@@ -8,6 +8,7 @@
 
 #include "core/input_state.h"
 #include "sdl/display_loss.h"
+#include "sdl/game_controller.h"
 #include "sdl/gl_renderer.h"
 #include "sdl/keymap.h"
 #include "text/font.h"
@@ -29,10 +30,12 @@ public:
         SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER);
         start_ticks_ = SDL_GetPerformanceCounter();
         ticks_per_ms_ = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000.0;
+        pads_.emplace();
     }
 
     ~SdlBackend() override {
         destroy_screen();
+        pads_.reset();
         SDL_Quit();
     }
 
@@ -91,6 +94,18 @@ public:
         height_ = height;
         SDL_StartTextInput();
         return "";
+    }
+
+    bool set_full_screen(bool on) override {
+        if (!window_) return false;
+        if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        }
+        if (!on) {  // back to the back buffer's own size, in the middle of the desktop
+            SDL_SetWindowSize(window_, width_, height_);
+            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
+        return on;
     }
 
     void set_title(const std::string& title) override {
@@ -240,6 +255,7 @@ private:
     }
 
     void handle(const SDL_Event& e, InputState& input) {
+        if (pads_->handle(e, input)) return;
         switch (e.type) {
             case SDL_QUIT: input.close_requested = true; break;
             case SDL_WINDOWEVENT:
@@ -278,6 +294,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     std::optional<GlRenderer> renderer_;
+    std::optional<GameControllers> pads_;
     int width_ = 0, height_ = 0;
     bool video_tried_ = false, video_ok_ = false;
     Uint64 start_ticks_ = 0;

@@ -5,6 +5,7 @@
 
 #include "frontend/main_menu.h"
 #include "frontend/name_entry.h"
+#include "frontend/options_window.h"
 #include "frontend/score_table.h"
 #include "frontend/score_window.h"
 #include "game/ship.h"
@@ -29,26 +30,6 @@ protected:
         frames(2);
     }
 
-    // A press and a release over the gadget, a frame each, as the player's mouse makes them (after
-    // a frame that places a gadget just shown).
-    static void click(const orbel::Gadget& gadget) {
-        frames(1);
-        hl::move_pointer(gadget.screen_x + gadget.width / 2, gadget.screen_y + 5);
-        frames(1);
-        hl::press_button(1);
-        frames(1);
-        hl::release_button(1);
-        frames(1);
-    }
-
-    // A quick click (a tap, or xdotool's click): the press and the release arrive between two frames.
-    static void quick_click(const orbel::Gadget& gadget) {
-        hl::move_pointer(gadget.screen_x + gadget.width / 2, gadget.screen_y + 5);
-        frames(1);
-        hl::click(gadget.screen_x + gadget.width / 2, gadget.screen_y + 5, 1);
-        frames(2);
-    }
-
     static std::shared_ptr<orbel::Button> button_in(const orbel::Window& window, const std::string& caption) {
         for (const auto& child : window.children.snapshot())
             if (child->kind_code() == orbel::kind::button && child->text == caption)
@@ -61,6 +42,7 @@ TEST_F(FrontEndTest, OptionsAndHighScoresPlayTheirSoundsAndTheWindowOpensAndClos
     click(*main_menu().options);
     EXPECT_EQ(starts_of("Options"), 1);
     EXPECT_EQ(shell().game_state, screen::menu);
+    click(*options_window().cancel);  // the Options window stands over the menu
 
     click(*main_menu().high_scores);
     EXPECT_EQ(starts_of("HighScores"), 1);

@@ -9,6 +9,7 @@
 #include "orbel/toolkit.h"
 #include "shell/names.h"
 #include "shell/process_exit.h"
+#include "shell/settings.h"
 
 namespace quorvane::testing {
 
@@ -23,6 +24,7 @@ void reset_game_state() {
     sound_bank() = SoundBank{};
     hud() = Hud{};
     pictures() = GamePictures{};
+    settings() = Settings{};
     set_process_exit([](int code) { throw ProcessEnded{code}; });
 }
 
@@ -33,6 +35,10 @@ void start_game_from_scratch() {
     std::filesystem::create_directories(folder);
     std::filesystem::current_path(folder);
     setenv("QUORVANE_SCORE_SERVER", "127.0.0.1:1", 1);
+    restart_game();
+}
+
+void restart_game() {
     hl::init_headless_platform();
     reset_game_state();
     run_startup();
@@ -45,6 +51,7 @@ void GameTest::SetUp() { empty_field(); }
 void GameTest::TearDown() {
     for (int key : {kit::vk::up, kit::vk::down, kit::vk::left, kit::vk::right, kit::vk::space}) hl::release_key(key);
     hl::release_button(1);
+    hl::connect_pad(false);
 }
 
 void GameTest::empty_field(int seed) {
@@ -74,6 +81,23 @@ void GameTest::empty_field(int seed) {
     // After a stall (the start-up's pauses) the first flip only restarts the 75 Hz cadence.
     kit::flip_frame();
     hl::clear_sound_events();
+}
+
+void GameTest::click(const orbel::Gadget& gadget) {
+    frames(1);
+    hl::move_pointer(gadget.screen_x + gadget.width / 2, gadget.screen_y + 5);
+    frames(1);
+    hl::press_button(1);
+    frames(1);
+    hl::release_button(1);
+    frames(1);
+}
+
+void GameTest::quick_click(const orbel::Gadget& gadget) {
+    hl::move_pointer(gadget.screen_x + gadget.width / 2, gadget.screen_y + 5);
+    frames(1);
+    hl::click(gadget.screen_x + gadget.width / 2, gadget.screen_y + 5, 1);
+    frames(2);
 }
 
 void GameTest::frames(int n) {

@@ -12,6 +12,7 @@
 #include "game/world.h"
 #include "kit/headless.h"
 #include "kit/kit.h"
+#include "orbel/gadget.h"
 #include "shell/hud.h"
 #include "shell/main_loop.h"
 #include "shell/shell_state.h"
@@ -27,8 +28,10 @@ struct ProcessEnded {
 
 // Every subsystem's state back to its values at process start; quitting throws ProcessEnded.
 void reset_game_state();
-// A fresh platform and fresh game state, then the whole start-up.
+// A fresh platform and fresh game state, then the whole start-up, in a fresh working folder.
 void start_game_from_scratch();
+// The same in the working folder as it is: what the last run saved is read back.
+void restart_game();
 
 class GameTest : public ::testing::Test {
 protected:
@@ -39,6 +42,11 @@ protected:
     // The play screen on level 1 with no rock, an active ship at the centre and the given seed.
     static void empty_field(int seed = 1);
     static void frames(int n);  // main loop frames
+    // A press and a release over the gadget, a frame each, as the player's mouse makes them (after
+    // a frame that places a gadget just shown).
+    static void click(const orbel::Gadget& gadget);
+    // A quick click (a tap, or xdotool's click): the press and the release arrive between two frames.
+    static void quick_click(const orbel::Gadget& gadget);
     // Runs one gameplay pass (or any drawing) as a frame of its own: the flip advances the clock.
     template <typename Pass>
     static void pass_frames(int n, Pass&& pass) {

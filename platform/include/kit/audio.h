@@ -24,5 +24,8 @@ void stop_channel(Channel channel);
 void set_channel_paused(Channel channel, bool paused);
 void set_channel_volume(Channel channel, float volume);  // 0.0-1.0, clamped
 int channel_playing(Channel channel);  // 1 only while sound plays
+// Scales everything the mixer plays, applied at once to the sounds already playing.
+void set_master_volume(float volume);  // 0.0-1.0, clamped; 1.0 at start
+float master_volume();
 
 }  // namespace kit

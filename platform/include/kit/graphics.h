@@ -66,6 +66,10 @@ void set_clear_color(int r, int g, int b);
 void flip_frame();
 void set_swap_interval(int n);
 void show_system_pointer(bool show);
+// Full screen (the desktop covered) or a window, switched while the screen is open; the back
+// buffer is shown scaled to fit either way.
+void set_full_screen(bool on);
+bool full_screen();
 
 // --- drawing state ------------------------------------------------------------
 void set_color(int r, int g, int b);

@@ -34,6 +34,13 @@ void release_button(int button);
 void click(int x, int y, int button = 1);  // move, press, release
 void scroll(int dz);
 void request_close();
+// The game pad (kit::pad numbers): plugged in or out, its buttons, and its axes (which also
+// press and release the stick and trigger buttons as a real pad's would).
+void connect_pad(bool connected);
+void press_pad_button(int button);
+void release_pad_button(int button);
+void tap_pad_button(int button);
+void set_pad_axis(int axis, float value);
 
 // Runs the action when the clock reaches at_ms (during a pump: flip_frame or delay_ms).
 void schedule(double at_ms, std::function<void()> action);
@@ -85,7 +92,7 @@ struct SoundEvent {
     SoundOp op;
     const Sound* sound = nullptr;  // play and cue
     Channel channel = 0;
-    float volume = 1.0f;           // volume
+    float volume = 1.0f;           // volume (on channel 0: the master volume)
     double at_ms = 0;
 };
 const std::vector<SoundEvent>& sound_events();

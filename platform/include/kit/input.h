@@ -30,6 +30,29 @@ bool mouse_down(int button);  // held now
 void move_mouse(int x, int y);
 void flush_mouse();  // forgets pending clicks (held buttons stay held)
 
+// The game pad: the first game controller connected (plugged in or out while the program runs).
+// Buttons are named by place (a is the south button); the left stick pushed past half way and a
+// trigger pulled past half way also read as buttons, so that steering and firing need no axes.
+namespace pad {
+inline constexpr int a = 0, b = 1, x = 2, y = 3, back = 4, guide = 5, start = 6, left_stick = 7;
+inline constexpr int right_stick = 8, left_shoulder = 9, right_shoulder = 10;
+inline constexpr int dpad_up = 11, dpad_down = 12, dpad_left = 13, dpad_right = 14;
+inline constexpr int stick_up = 15, stick_down = 16, stick_left = 17, stick_right = 18;
+inline constexpr int left_trigger = 19, right_trigger = 20;
+inline constexpr int button_count = 21;
+// Axes: sticks -1..1 (y grows downwards), triggers 0..1.
+inline constexpr int left_x = 0, left_y = 1, right_x = 2, right_y = 3, trigger_left = 4, trigger_right = 5;
+inline constexpr int axis_count = 6;
+}  // namespace pad
+
+bool pad_connected();
+int pad_hit(int button);    // presses since the last query of that button (flush_keys forgets them)
+bool pad_down(int button);  // held now
+float pad_axis(int axis);
+// While on, the pad drives the pointer: the left stick moves it, A is the left mouse button and
+// B or Start the Esc key. Off by default; a program turns it on where it shows menus.
+void set_pad_pointer(bool on);
+
 // A close request from the system (window close, SIGTERM) since the program started.
 bool close_requested();
 

@@ -39,6 +39,13 @@ std::size_t write_bytes(const StreamRef& stream, const void* buffer, std::size_t
 // The whole content behind a URL, or nothing when it cannot be opened.
 std::optional<std::vector<std::uint8_t>> load_bytes(const std::string& url);
 
+// Up to max_bytes from the start of a regular file; nothing when there is no such file or it
+// cannot be read.
+std::optional<std::string> read_file_head(const std::string& path, std::size_t max_bytes);
+// Replaces the file with the bytes: written beside it first (path + ".new"), then renamed over
+// it, so a failure or a crash while saving leaves the old file whole. False when not written.
+bool replace_file(const std::string& path, std::string_view bytes);
+
 // File system.
 inline constexpr int file_none = 0, file_regular = 1, file_directory = 2;
 int file_type(const std::string& path);

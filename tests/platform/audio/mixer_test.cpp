@@ -126,4 +126,21 @@ TEST(Mixer, ReservedChannelKeepsItsVolumeAcrossSounds) {
     EXPECT_EQ(render(mixer, 1), (Samples{800, 800}));
 }
 
+TEST(Mixer, MasterVolumeScalesTheWholeMixAfterTheChannelVolumes) {
+    Mixer mixer;
+    const auto a = mixer.play(make_sound(48000, {1000, -2000, 1000, -2000, 1000, -2000}, true), 0, false);
+    mixer.play(make_sound(48000, {400, 400}, true), 0, false);
+    mixer.set_volume(a, 0.5f);
+    mixer.set_master_volume(0.5f);
+    EXPECT_EQ(render(mixer, 1), (Samples{450, -300}));  // (500 + 400) / 2, (-1000 + 400) / 2
+    mixer.set_master_volume(0.0f);
+    EXPECT_EQ(render(mixer, 1), (Samples{0, 0}));
+    EXPECT_TRUE(mixer.playing(a));  // silenced, still playing
+    mixer.set_master_volume(3.0f);  // clamped to 1
+    EXPECT_EQ(mixer.master_volume(), 1.0f);
+    mixer.set_master_volume(0.25f);
+    mixer.clear();
+    EXPECT_EQ(mixer.master_volume(), 1.0f);
+}
+
 }  // namespace
