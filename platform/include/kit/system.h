@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace kit {
 
@@ -13,6 +14,11 @@ void init_platform();
 void shutdown_platform();
 bool is_headless();  // the headless backend is in use (tests, benchmarks)
 
+// Makes the user's data folder the working directory, on systems where the program itself must
+// choose it: on Windows %APPDATA%\Quorvane, made if missing. On Linux the launcher chooses it and
+// this leaves the working directory alone. False when the folder cannot be made or entered.
+bool enter_user_data_folder();
+
 std::size_t memory_in_use();  // bytes the process holds (its resident set)
 
 std::string clipboard_text();
@@ -21,6 +27,15 @@ void set_clipboard_text(const std::string& utf8);
 // Quick last work (saving a file, no drawing) for when the display server goes away under the
 // program: the process then ends at once with exit code 1.
 void set_display_lost_action(std::function<void()> action);
+
+// A place the file requesters offer as a starting point: a drive root on Windows, "/", the
+// home folder and mounted media on Linux.
+enum class DriveKind { removable, fixed, remote, cdrom, ramdisk, other };
+struct DriveRoot {
+    std::string path;  // with "/" separators and a trailing "/"
+    DriveKind kind;
+};
+std::vector<DriveRoot> drive_roots();
 
 // Shows a message in a system message box when a display exists, else on stderr.
 void show_system_message(const std::string& title, const std::string& text);
