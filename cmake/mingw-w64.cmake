@@ -22,6 +22,8 @@ set(ENV{PKG_CONFIG_LIBDIR} "${QUORVANE_MINGW_PREFIX}/lib/pkgconfig:/usr/${mingw_
 set(ENV{PKG_CONFIG_PATH} "")
 set(PKG_CONFIG_ARGN --static)
 
+# The platform files choose the library suffixes after this file, so the choice comes later.
+set(CMAKE_PROJECT_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/mingw-w64-static.cmake)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -L${QUORVANE_MINGW_PREFIX}/lib")
 
 # Test programs run under Wine.

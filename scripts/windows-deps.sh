@@ -43,6 +43,11 @@ fetch() {
       (cd "$dir.tmp" && apt-get source -qq "$1=$version" >&2) && break
       rm -rf "${dir:?}.tmp"/*
     done
+    # Failing that, the upstream tarball alone, which apt checks against the signed .dsc, when the
+    # mirror has lost only Debian's packaging of it.
+    if [ -z "$(ls -A "$dir.tmp")" ]; then
+      (cd "$dir.tmp" && { apt-get source -qq --download-only "$1" >&2 || true; } && tar -xf ./*.orig.tar.*)
+    fi
     mv "$(find "$dir.tmp" -mindepth 1 -maxdepth 1 -type d | head -n1)" "$dir"
     rm -rf "$dir.tmp"
   fi
@@ -108,7 +113,7 @@ cmake_dep curl -DHTTP_ONLY=ON -DCURL_USE_OPENSSL=OFF -DCURL_USE_SCHANNEL=OFF -DC
   -DCURL_USE_LIBSSH2=OFF -DUSE_LIBIDN2=OFF -DUSE_WIN32_IDN=OFF -DENABLE_UNIX_SOCKETS=OFF \
   -DBUILD_CURL_EXE=OFF -DCURL_DISABLE_LDAP=ON -DENABLE_MANUAL=OFF
 cmake_dep libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
-meson_dep libepoxy -Dtests=false -Ddocs=false -Degl=no -Dx11=false
+meson_dep libepoxy -Dtests=false -Ddocs=false -Dglx=no -Degl=no -Dx11=false
 
 touch "$prefix/.complete"
 rm -rf "$work"
