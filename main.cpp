@@ -5,6 +5,7 @@
 
 int main() {
     kit::init_platform();
+    kit::enter_user_data_folder();
     quorvane::run_startup();
     quorvane::run_main_loop();
 }

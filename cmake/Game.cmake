@@ -30,4 +30,5 @@ add_subdirectory(frontend)
 
 add_executable(quorvane main.cpp)
 target_link_libraries(quorvane PRIVATE quorvane_game kit project_warnings)
+set_target_properties(quorvane PROPERTIES WIN32_EXECUTABLE ON)  # no console window on Windows
 embed_assets(quorvane ${PROJECT_SOURCE_DIR}/assets)

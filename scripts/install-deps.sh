@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing need, from Debian 12 packages. Safe to run again:
-# it installs only what is missing.
+# it installs only what is missing. With --windows it adds what the Windows build needs: the
+# MinGW-w64 cross compiler, the tools that cross-build the libraries from Debian's source packages
+# (whose source lists it enables), and Wine to run the Windows programs.
 set -euo pipefail
 
 packages=(
@@ -16,15 +18,38 @@ packages=(
   # the score server benchmark's load generator and static-file baseline
   wrk nginx-light
 )
+windows=0
+if [ "${1:-}" = --windows ]; then
+  windows=1
+  packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    libz-mingw-w64-dev dpkg-dev meson ninja-build nasm wine wine64)
+fi
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+
+# apt-get source needs deb-src entries beside Debian's deb entries.
+source_lists=/etc/apt/sources.list.d/quorvane-src
+need_update=0
+if [ $windows -eq 1 ] && ! grep -rqs '^\(Types: \)\?deb-src' /etc/apt/sources.list /etc/apt/sources.list.d; then
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources | $sudo tee "$source_lists.sources" >/dev/null
+  fi
+  if [ -f /etc/apt/sources.list ]; then
+    sed -n 's/^deb \(.*debian.*\)$/deb-src \1/p' /etc/apt/sources.list | $sudo tee "$source_lists.list" >/dev/null
+  fi
+  need_update=1
+fi
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+  [ $need_update -eq 1 ] && $sudo apt-get update -qq
+  exit 0
+fi
 
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
 echo "Installing: ${missing[*]}"
 $sudo apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

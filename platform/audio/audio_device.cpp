@@ -37,6 +37,7 @@ bool AudioDevice::open(Mixer& mixer) {
 #if !defined(_WIN32)
     snd_lib_error_set_handler(quiet_alsa);
 #endif
+    SDL_SetMainReady();  // main() is the program's own, not SDL's wrapper
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return no_device(SDL_GetError());
     SDL_AudioSpec wanted{};
     wanted.freq = Mixer::output_rate;

@@ -27,6 +27,8 @@ public:
     SdlBackend() {
         // Events and timers work without a display; video starts when it is first needed.
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        // main() is the program's own, not SDL's wrapper (without this, SDL refuses to start on Windows).
+        SDL_SetMainReady();
         SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER);
         start_ticks_ = SDL_GetPerformanceCounter();
         ticks_per_ms_ = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000.0;

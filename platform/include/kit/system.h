@@ -14,6 +14,11 @@ void init_platform();
 void shutdown_platform();
 bool is_headless();  // the headless backend is in use (tests, benchmarks)
 
+// Makes the user's data folder the working directory, on systems where the program itself must
+// choose it: on Windows %APPDATA%\Quorvane, made if missing. On Linux the launcher chooses it and
+// this leaves the working directory alone. False when the folder cannot be made or entered.
+bool enter_user_data_folder();
+
 std::size_t memory_in_use();  // bytes the process holds (its resident set)
 // The folder that holds the running program, with "/" separators and a trailing "/"; "" when the
 // system does not tell.
