@@ -20,7 +20,7 @@ std::size_t read_memory(void* into, std::size_t size, std::size_t count, void* s
     auto& reader = *static_cast<MemoryReader*>(source);
     if (size == 0) return 0;
     const std::size_t items = std::min(count, (reader.bytes.size() - reader.pos) / size);
-    std::memcpy(into, reader.bytes.data() + reader.pos, items * size);
+    if (items > 0) std::memcpy(into, reader.bytes.data() + reader.pos, items * size);
     reader.pos += items * size;
     return items;
 }

@@ -88,9 +88,14 @@ TEST_F(SkinRender, WindowBodyButtonAndPictureShowTheSkin) {
     const int by = button->screen_y + button->height / 2;
     const Colour normal = pixel(bx, by);
     kit::move_mouse(bx, by);
-    kit::flip_frame();  // let the pointer move arrive
-    draw_frame();
-    const Colour hover = pixel(bx + 40, by);
+    // The display reports the pointer's move some frames later on a busy machine, and a move
+    // reported before it may arrive first: draw until the button shows the hover, within limits.
+    Colour hover = normal;
+    for (int frame = 0; frame < 200 && near(normal, hover, 2); ++frame) {
+        kit::flip_frame();
+        draw_frame();
+        hover = pixel(bx + 40, by);
+    }
     EXPECT_FALSE(near(normal, hover, 2)) << "hover looks like normal";
     window->free();
 }
