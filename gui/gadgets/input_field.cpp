@@ -30,6 +30,11 @@ constexpr std::pair<int, const char*> named_keys[] = {
     {kit::vk::backspace, "KEY_BACKSPACE"},
 };
 
+bool is_editing_key(int key) {
+    using namespace kit::vk;
+    return key == right || key == left || key == home || key == end || key == del || key == backspace;
+}
+
 }  // namespace
 
 std::shared_ptr<InputField> InputField::create(const GadgetRef& parent, std::string text, int x, int y,
@@ -60,8 +65,12 @@ std::shared_ptr<InputField> InputField::create(const GadgetRef& parent, std::str
 bool InputField::accepts(char32_t character) { return accepted_characters.find(character) != std::u32string_view::npos; }
 
 std::string InputField::read_key() {
-    for (const auto& [key, name] : named_keys)
-        if (kit::key_down(key)) return name;
+    for (const auto& [key, name] : named_keys) {
+        // A tap of an editing key that began and ended between two reads still counts once;
+        // the other keys' presses belong to whoever else reads them (Esc to the application).
+        const bool tapped = is_editing_key(key) && kit::key_hit(key) > 0;
+        if (kit::key_down(key) || tapped) return name;
+    }
     // Everything typed since the last read, so quick typing or a slow frame loses nothing.
     std::string typed;
     for (char32_t character = kit::get_char(); character != 0; character = kit::get_char())

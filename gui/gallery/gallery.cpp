@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "gallery/samples.h"
 #include "kit/time.h"
 
 namespace gallery {
@@ -17,8 +18,6 @@ const char* answer_name(int answer) {
     default: return "?";
     }
 }
-
-const std::string pointer_strip_url = "incbin::ORB_Graphics/Mouse01_Normal.png";
 
 }  // namespace
 
@@ -35,14 +34,9 @@ void Gallery::build_buttons() {
     const auto window = orbel::Window::create("Buttons", 10, 30, 380, 200, 1, 1, 0, orbel::window_style::framed);
     plain_button_ = orbel::Button::create(window, "Button", 10, 10, 110);
     plain_button_->tooltip = "A skinned button with a caption";
-    image_button_ = orbel::ImageButton::create(window, "", 140, 8, 28, 28, orbel::skin_picture("Arrow_Up_hi"),
-                                               orbel::skin_picture("Arrow_Up_un"), orbel::skin_picture("Arrow_Up_se"),
-                                               1);
+    image_button_ = arrow_button(window, 140, 8);
     image_button_->tooltip = "An image button: one picture per state";
-    strip_button_ = orbel::StripButton::create(window, "incbin::ORB_Graphics/Mouse02_Normal.png",
-                                               "incbin::ORB_Graphics/Mouse02_Help.png",
-                                               "incbin::ORB_Graphics/Mouse02_Busy.png", 190, 6, 32, 32, 0, 6, 120,
-                                               1, kit::blend_alpha);
+    strip_button_ = pointer_strip_button(window, 190, 6);
     strip_button_->tooltip = "A strip button: an animation per state";
     color_button_ = orbel::ColorButton::create(window, 240, 8, 60, 28, orbel::Rgb::create(239, 136, 14));
     orbel::Label::create(window, "Colour button (no tooltip): click to change its colour", 10, 60,
@@ -75,10 +69,7 @@ void Gallery::build_pictures() {
         {orbel::anim::play_once, "play once"}, {orbel::anim::loop, "loop"}, {orbel::anim::ping_pong, "ping-pong"}};
     for (int i = 0; i < 3; ++i) {
         const int x = 40 + i * 120;
-        const auto strip = orbel::PictureStrip::create(window, pointer_strip_url, x, 110, 28, 30, 0, 9, 150, 3,
-                                                       kit::blend_alpha);
-        strip->animation.anim_mode = modes[i].first;
-        strip->scale = 1.5f;
+        pointer_animation(window, x, 110, modes[i].first);
         orbel::Label::create(window, modes[i].second, x + 21, 165, orbel::align::centre, s.white);
     }
 }

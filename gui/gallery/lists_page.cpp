@@ -20,13 +20,6 @@ constexpr int long_list_size = 10000;
 
 std::string icon(const char* stem) { return *stem ? orbel::skin_picture(stem) : ""; }
 
-// The choice once it changed since the last look, else "".
-std::string changed(const std::string& now, std::string& last) {
-    if (now == last) return "";
-    last = now;
-    return now;
-}
-
 }  // namespace
 
 ListsPage::ListsPage() {
@@ -58,9 +51,9 @@ void ListsPage::build_menus() {
 }
 
 void ListsPage::build_window() {
-    window_ = orbel::Window::create("Lists, combos and tabs", 200, 60, 390, 300, 0, 1, 0,
+    window_ = orbel::Window::create("Lists, combos and tabs", 140, 60, 520, 300, 0, 1, 0,
                                     orbel::window_style::framed);
-    tabs_ = orbel::TabPanel::create(window_, "Lists|Combos", 10, 5, 370, 240);
+    tabs_ = orbel::TabPanel::create(window_, std::string("Lists|Combos|") + gadget_tab_titles, 10, 5, 500, 240);
 
     small_list_ = orbel::ListBox::create(window_, 5, 5, 170, 8);
     for (const auto& [text, stem] : small_items) small_list_->add_item(text, icon(stem));
@@ -74,11 +67,13 @@ void ListsPage::build_window() {
     places_ = orbel::ComboBox::create(window_, 10, 50, 200);
     for (const auto& [text, stem] : places) places_->add_item(text, icon(stem));
     places_->select_text("Hard disk", 1);
-    place_choice_ = places_->selected_text;
     const auto hint = orbel::Label::create(window_, "Open a box, release on an entry", 230, 12, orbel::align::left,
                                            orbel::scheme().white);
     for (const auto& gadget : std::initializer_list<orbel::GadgetRef>{colours_, places_, hint})
         orbel::place_on_tab(*gadget, tabs_, "Combos");
+    for (const auto& box : {colours_, places_}) choices_.add("combo", [box] { return box->selected_text; });
+    for (const auto& list : {small_list_, long_list_}) choices_.add("list", [list] { return list->selected_text; });
+    gadget_pages_ = std::make_unique<TabPages>(window_, tabs_);
 
     value_line_ = orbel::Label::create(window_, "Value: none yet", 10, 250, orbel::align::left,
                                        orbel::scheme().yellow);
@@ -91,10 +86,9 @@ void ListsPage::poll() {
         shown_page_ = tabs_->current_page;
         show("tab", tabs_->current_title);
     }
-    for (auto [box, last] : {std::pair{colours_.get(), &colour_choice_}, std::pair{places_.get(), &place_choice_}})
-        if (const std::string now = changed(box->selected_text, *last); !now.empty()) show("combo", now);
-    for (auto [list, last] : {std::pair{small_list_.get(), &small_choice_}, std::pair{long_list_.get(), &long_choice_}})
-        if (const std::string now = changed(list->selected_text, *last); !now.empty()) show("list", now);
+    const Report report = [this](const std::string& kind, const std::string& what) { show(kind, what); };
+    choices_.poll(report);
+    gadget_pages_->poll(report);
 }
 
 void ListsPage::poll_menus() {

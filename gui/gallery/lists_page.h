@@ -1,11 +1,14 @@
-// The gallery's menu bar and its window of list boxes, combo boxes and a tab panel (hidden until
-// View, "Lists window" shows it); every choice shows in the window's value line and is printed as
-// one line ("menu Open", "tab Combos", "combo Red", "list Pictures").
+// The gallery's menu bar and its window of list boxes, combo boxes and a tab panel whose later
+// pages hold the other gadget kinds (hidden until View, "Lists window" shows it); every choice
+// shows in the window's value line and is printed as one line ("menu Open", "tab Combos",
+// "combo Red", "list Pictures", "button Arrow", "slider 45").
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "gallery/tab_pages.h"
+#include "gallery/watches.h"
 #include "orbel/orbel.h"
 
 namespace gallery {
@@ -27,8 +30,9 @@ private:
     std::shared_ptr<orbel::ListBox> small_list_, long_list_;
     std::shared_ptr<orbel::ComboBox> colours_, places_;
     std::shared_ptr<orbel::Label> value_line_;
+    Watches choices_;
+    std::unique_ptr<TabPages> gadget_pages_;
     int shown_page_ = 1;
-    std::string small_choice_, long_choice_, colour_choice_, place_choice_;
 };
 
 }  // namespace gallery

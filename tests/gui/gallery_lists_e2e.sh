@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # End to end: the gallery's menu bar, tab panel, combo box and list box on an X server of its own
 # (800 x 600, so screen and back buffer pixels match), driven with xdotool. Shows the "Lists,
-# combos and tabs" window through the View menu, switches a tab, picks a combo entry and a list
-# item, and checks the lines the gallery prints for them and its value line on the screen.
+# combos and tabs" window through the View menu, switches tabs, picks a combo entry and a list
+# item, clicks a button and a check box on the later pages, and checks the lines the gallery prints
+# for them and its value line on the screen.
 # Usage: gallery_lists_e2e.sh <orbel-gallery>
 set -euo pipefail
 
@@ -33,21 +34,35 @@ click 52 8
 click 70 25
 expect_line "menu Lists window"
 shot shown
-window_drawn=$(differing 370x200+210+120 before shown)
+window_drawn=$(differing 500x200+150+120 before shown)
 [ "$window_drawn" -gt 5000 ] || fail "the lists window did not show ($window_drawn pixels changed)"
 
-# The window's client area starts at (200, 81); its tab panel at (210, 86) has two 185-pixel tabs.
-quick_click 487 98   # "Combos"
+# The window's client area starts at (140, 81); its tab panel at (150, 86) has five 100-pixel
+# tabs, and the pages' gadgets are placed from (150, 115).
+quick_click 300 98   # "Combos"
 expect_line "tab Combos"
-quick_click 250 133  # the first combo box opens ...
-quick_click 250 147  # ... and its first entry is chosen
+quick_click 190 133  # the first combo box opens ...
+quick_click 190 147  # ... and its first entry is chosen
 expect_line "combo Red"
-quick_click 302 98   # back to "Lists"
+quick_click 200 98   # back to "Lists"
 expect_line "tab Lists"
-quick_click 260 140  # the second item of the list with icons
+quick_click 200 140  # the second item of the list with icons
 expect_line "list Pictures"
+quick_click 400 98   # "Buttons"
+expect_line "tab Buttons"
+quick_click 215 137  # the "Button" of that page
+expect_line "button Button"
+quick_click 500 98   # "Inputs"
+expect_line "tab Inputs"
+quick_click 168 135  # its "Sound" check box, checked at first
+expect_line "check Sound off"
+quick_click 600 98   # "Pictures": the button's place now holds a picture, and clicks reach no button
+expect_line "tab Pictures"
+quick_click 215 137
+sleep 1
+[ "$(grep -cx "button Button" "$work/stdout.txt")" = 1 ] || fail "a button on a hidden page reacted"
 shot chosen
-value_line=$(differing 370x16+210+331 shown chosen)
+value_line=$(differing 500x16+150+331 shown chosen)
 echo "lists window: $window_drawn pixels drawn; value line: $value_line pixels changed"
 [ "$value_line" -gt 50 ] || fail "the value line did not change"
 

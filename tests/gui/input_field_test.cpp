@@ -128,6 +128,19 @@ TEST_F(InputFields, EditingKeys) {
     }
 }
 
+TEST_F(InputFields, AnEditingKeyTappedBetweenTwoReadsActsOnce) {
+    field->text = "abc";
+    focus_at(3);
+    hl::press_key(kit::vk::backspace);
+    hl::release_key(kit::vk::backspace);
+    frame(key_frames * 2);
+    EXPECT_EQ(field->text, "ab");
+    hl::press_key(kit::vk::left);
+    hl::release_key(kit::vk::left);
+    frame(key_frames * 2);
+    EXPECT_EQ(field->cursor, 1);
+}
+
 TEST_F(InputFields, AHeldKeyRepeatsEveryNinetyMilliseconds) {
     field->text = "abcdefgh";
     focus_at(0);

@@ -446,9 +446,11 @@ def generate():
             glyph_button("Arrow_%s_%s.png" % (d, s), 20, 20, s, _triangle(d))
     field("Input_Unselect.png", 256, 20, False)
     field("Input_Select.png", 256, 20, True)
-    rgb, a = panel(256, 21, (14, 15, 20), (30, 32, 40), (6, 6, 10), radius=4, shine=0.0)
+    # The bar picture slides right with the value and covers what is still to do, so the body
+    # carries the filled look and the bar the empty one.
+    rgb, a = panel(256, 21, (255, 200, 110), (200, 90, 4), (6, 6, 10), radius=4, shine=0.25)
     save_png(SKIN_DIR + "Progress_Body.png", finish(rgb, a, 256, 21))
-    rgb, a = panel(256, 18, (255, 200, 110), (200, 90, 4), None, radius=3, shine=0.25)
+    rgb, a = panel(256, 18, (14, 15, 20), (30, 32, 40), None, radius=3, shine=0.0)
     save_png(SKIN_DIR + "Progress_Bar.png", finish(rgb, a, 256, 18))
     for s in ("un", "se"):
         glyph_button("Combo_Symbol_%s.png" % s, 20, 20, s, _triangle("Down"))
