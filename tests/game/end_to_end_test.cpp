@@ -1,7 +1,9 @@
-// The real quorvane program under the test display, driven like a player with the mouse and the
-// keys: through the loading bar and the intro to the menu; the high-score window and the credits
-// box opened and closed; a new game with thrust and fire (screenshots show play and the ship
-// moving); Esc to the menu and back; "Exit", with exit code 0 and the score file written.
+// The real quorvane program, each run on a display server of its own, driven like a player with
+// the mouse and the keys: through the loading bar and the intro to the menu; the high-score window
+// and the credits box opened and closed; a new game with thrust and fire (screenshots show play
+// and the ship moving); Esc to the menu and back; "Exit", with exit code 0 and the score file
+// written. Then an option changed in the Options window and found again after a restart, and the
+// game ending when its display goes away.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -61,17 +63,24 @@ struct Screenshot {
         }
         return n;
     }
-    // Pixels of a game-coordinate box that are clearly yellow.
-    int yellow_pixels(int x0, int y0, int x1, int y1) const {
+    // Pixels of a game-coordinate box whose colour passes a test.
+    int pixels_where(int x0, int y0, int x1, int y1, const std::function<bool(const unsigned char*)>& test) const {
         int n = 0;
         for (int y = y0; y < y1; ++y) {
             for (int x = x0; x < x1; ++x) {
                 const auto [dx, dy] = on_display(x, y);
-                const unsigned char* p = &rgb[(static_cast<std::size_t>(dy) * width + dx) * 3];
-                n += p[0] > 180 && p[1] > 180 && p[2] < 90;
+                n += test(&rgb[(static_cast<std::size_t>(dy) * width + dx) * 3]);
             }
         }
         return n;
+    }
+    int yellow_pixels(int x0, int y0, int x1, int y1) const {
+        return pixels_where(x0, y0, x1, y1, [](const unsigned char* p) { return p[0] > 180 && p[1] > 180 && p[2] < 90; });
+    }
+    // The skin's check marks are orange.
+    int orange_pixels(int x0, int y0, int x1, int y1) const {
+        return pixels_where(x0, y0, x1, y1,
+                            [](const unsigned char* p) { return p[0] > 180 && p[1] > 70 && p[1] < 170 && p[2] < 80; });
     }
     // Pixels of a game-coordinate box at least this bright.
     int bright_pixels(int x0, int y0, int x1, int y1, int at_least) const {
@@ -187,55 +196,109 @@ int credits_ok_y() {
     return 300 - h / 2 + 21 + (h - 55) + 11;  // box top, title bar, button row, half a button
 }
 
-TEST(EndToEnd, MenuWindowsPlayPauseAndExit) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the test run provides Xvfb)";
-    const int credits_ok = credits_ok_y();
-    const fs::path dir = fs::temp_directory_path() / ("quorvane_e2e_" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    ASSERT_EQ(chdir(dir.c_str()), 0);  // the game runs in the directory it is started from
+// Starts a display server of the test's own and answers its display name (":N"), or "" when none
+// starts.
+std::string start_own_display(ChildGuard& server) {
+    int ready[2];
+    if (pipe(ready) != 0) return "";
+    const std::string fd = std::to_string(ready[1]);
+    char* argv[] = {const_cast<char*>("Xvfb"), const_cast<char*>("-displayfd"), const_cast<char*>(fd.c_str()),
+                    const_cast<char*>("-screen"), const_cast<char*>("0"), const_cast<char*>("1024x768x24"),
+                    const_cast<char*>("-nolisten"), const_cast<char*>("tcp"), nullptr};
+    const int spawned = posix_spawnp(&server.pid, "Xvfb", nullptr, nullptr, argv, environ);
+    close(ready[1]);
+    std::string number;
+    char c = 0;
+    while (spawned == 0 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+    close(ready[0]);
+    return number.empty() ? "" : ":" + number;
+}
 
-    setenv("QUORVANE_SCORE_SERVER", "127.0.0.1:1", 1);  // no score server answers
-    pid_t pid = 0;
-    char* argv[] = {const_cast<char*>(QUORVANE_EXECUTABLE), nullptr};
-    ASSERT_EQ(posix_spawn(&pid, QUORVANE_EXECUTABLE, nullptr, nullptr, argv, environ), 0);
-    ChildGuard guard{pid};
+// The menu is there once its stars fill the corner the intro leaves black and the logo and the
+// buttons are drawn.
+bool menu_is_shown(const Screenshot& shot) {
+    return !shot.rgb.empty() && shot.bright_pixels(0, 45, 45, 190, 60) > 0 &&
+           shot.bright_pixels(80, 60, 720, 290, 200) > 500 && shot.bright_pixels(320, 321, 480, 461, 150) > 100 &&
+           shot.bright_pixels(600, 7, 760, 37, 120) == 0;  // no lives icons: not play
+}
 
-    // Loading bar and intro (the bottom rows show the bar; then the intro picture fades in and
-    // out). The menu is there once its stars fill the corner the intro leaves black and the logo
-    // and the buttons are drawn.
-    Screenshot menu;
-    const auto menu_is_shown = [&](const Screenshot& shot) {
-        return !shot.rgb.empty() && shot.bright_pixels(0, 45, 45, 190, 60) > 0 &&
-               shot.bright_pixels(80, 60, 720, 290, 200) > 500 && shot.bright_pixels(320, 321, 480, 461, 150) > 100 &&
-               shot.bright_pixels(600, 7, 760, 37, 120) == 0;  // no lives icons: not play
-    };
-    ASSERT_TRUE(wait_for(300s, [&] {
-        menu = take_screenshot(dir, "menu");
-        return menu_is_shown(menu);
-    })) << "no menu within 300 s";
+// One run of the real game on a display server of its own (so no other test's pointer or window
+// gets in the way), started in the test's directory, where it keeps its files, with no score
+// server answering.
+struct GameRun {
+    fs::path dir;
+    ChildGuard server, guard;  // the game ends before its display server
+    Screenshot menu;  // the first screenshot that showed the menu
 
-    // A held click rests on the spot and holds the button long enough for the game to see the press
-    // and the release in frames of their own; a quick click (xdotool's click, a touchpad tap) sends
-    // both at once, often between two frames. Gadgets on the desktop sit below its client origin,
-    // y 21: "New Game" spans y 321 to 344.
-    const auto point_at = [&](int game_x, int game_y) {
+    // Starts the game and waits through the loading bar and the intro for the menu.
+    void start_and_wait_for_menu() {
+        const std::string display = start_own_display(server);
+        ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+        setenv("DISPLAY", display.c_str(), 1);  // for the game, xdotool and the screenshots
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+        setenv("QUORVANE_SCORE_SERVER", "127.0.0.1:1", 1);
+        char* argv[] = {const_cast<char*>(QUORVANE_EXECUTABLE), nullptr};
+        ASSERT_EQ(posix_spawn(&guard.pid, QUORVANE_EXECUTABLE, nullptr, nullptr, argv, environ), 0);
+        ASSERT_TRUE(wait_for(300s, [&] {
+            menu = take_screenshot(dir, "menu");
+            return menu_is_shown(menu);
+        })) << "no menu within 300 s";
+    }
+
+    // A held click rests on the spot and holds the button long enough for the game to see the
+    // press and the release in frames of their own; a quick click (xdotool's click, a touchpad tap)
+    // sends both at once, often between two frames.
+    void point_at(int game_x, int game_y) const {
         const auto [x, y] = menu.on_display(game_x, game_y);
         xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y));
         std::this_thread::sleep_for(500ms);
-    };
-    const auto held_click = [&](int game_x, int game_y) {
+    }
+    void held_click(int game_x, int game_y) const {
         point_at(game_x, game_y);
         xdotool("mousedown 1");
         std::this_thread::sleep_for(500ms);
         xdotool("mouseup 1");
-    };
-    const auto click = [&](int game_x, int game_y) {
+    }
+    void click(int game_x, int game_y) const {
         point_at(game_x, game_y);
         xdotool("click 1");
-    };
-    const auto shows = [&](const char* name, const std::function<bool(const Screenshot&)>& seen) {
+    }
+    // Waits up to a minute for a screenshot that shows what `seen` looks for.
+    bool shows(const char* name, const std::function<bool(const Screenshot&)>& seen) const {
         return wait_for(60s, [&] { return seen(take_screenshot(dir, name)); });
+    }
+
+    // Clicks the menu's "Exit" and expects the game to end with exit code 0.
+    void exit_from_menu() {
+        click(400, 452);
+        int status = 0;
+        ASSERT_TRUE(wait_for(60s, [&] { return waitpid(guard.pid, &status, WNOHANG) == guard.pid; }))
+            << "Exit did not end the game";
+        guard.pid = 0;
+        EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+};
+
+fs::path fresh_directory(const std::string& name) {
+    const fs::path dir = fs::temp_directory_path() / (name + "_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+TEST(EndToEnd, MenuWindowsPlayPauseAndExit) {
+    const int credits_ok = credits_ok_y();
+    GameRun game{fresh_directory("quorvane_e2e")};
+    const fs::path& dir = game.dir;
+    game.start_and_wait_for_menu();
+    if (HasFatalFailure()) return;
+    const Screenshot& menu = game.menu;
+    const auto click = [&](int x, int y) { game.click(x, y); };
+    const auto shows = [&](const char* name, const std::function<bool(const Screenshot&)>& seen) {
+        return game.shows(name, seen);
     };
+    // Gadgets on the desktop sit below its client origin, y 21: "New Game" spans y 321 to 344.
     // The high-score window's yellow headers.
     const auto headers = [](const Screenshot& shot) { return shot.yellow_pixels(160, 95, 640, 115); };
     // The credits box covers the middle of the menu (the turning backgrounds alone change a few
@@ -245,7 +308,7 @@ TEST(EndToEnd, MenuWindowsPlayPauseAndExit) {
         return menu_is_shown(shot) && shot.changed_pixels(menu, 250, 250, 550, 340) < 800;
     };
 
-    held_click(400, 362);  // "High Scores"
+    game.held_click(400, 362);  // "High Scores"
     ASSERT_TRUE(shows("scores", [&](const Screenshot& s) { return headers(s) > 50; })) << "no high-score window";
     click(202, 507);  // its "Ok"
     ASSERT_TRUE(shows("scores_closed", [&](const Screenshot& s) { return headers(s) == 0; }));
@@ -299,12 +362,7 @@ TEST(EndToEnd, MenuWindowsPlayPauseAndExit) {
     xdotool("key Escape");
     ASSERT_TRUE(shows("paused_again", menu_is_shown));
 
-    click(400, 452);  // "Exit"
-    int status = 0;
-    ASSERT_TRUE(wait_for(60s, [&] { return waitpid(pid, &status, WNOHANG) == pid; })) << "Exit did not end the game";
-    guard.pid = 0;
-    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    game.exit_from_menu();
 
     // The score file: five placeholder records (score 0, fifteen dashes XOR 15, CR LF, level 0).
     std::string placeholder(4, '\0');
@@ -320,22 +378,54 @@ TEST(EndToEnd, MenuWindowsPlayPauseAndExit) {
     }
 }
 
-// Starts a display server of the test's own and answers its display name (":N"), or "" when none
-// starts.
-std::string start_own_display(ChildGuard& server) {
-    int ready[2];
-    if (pipe(ready) != 0) return "";
-    const std::string fd = std::to_string(ready[1]);
-    char* argv[] = {const_cast<char*>("Xvfb"), const_cast<char*>("-displayfd"), const_cast<char*>(fd.c_str()),
-                    const_cast<char*>("-screen"), const_cast<char*>("0"), const_cast<char*>("1024x768x24"),
-                    const_cast<char*>("-nolisten"), const_cast<char*>("tcp"), nullptr};
-    const int spawned = posix_spawnp(&server.pid, "Xvfb", nullptr, nullptr, argv, environ);
-    close(ready[1]);
-    std::string number;
-    char c = 0;
-    while (spawned == 0 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
-    close(ready[0]);
-    return number.empty() ? "" : ":" + number;
+// The Options window, centred on the screen: its check boxes' marks, "Ok" and "Cancel".
+int sound_mark(const Screenshot& shot) { return shot.orange_pixels(228, 199, 248, 219); }
+int gamepad_mark(const Screenshot& shot) { return shot.orange_pixels(228, 341, 248, 361); }
+constexpr int options_ok_x = 262, options_cancel_x = 537, options_buttons_y = 410;
+
+// "Sound" switched off in the Options window and confirmed with "Ok" is still off when the game
+// starts again, read back from the settings file it wrote.
+TEST(EndToEnd, OptionsChosenInTheWindowLastAcrossStarts) {
+    const fs::path dir = fresh_directory("quorvane_options");
+    const auto open_options = [](GameRun& game) {
+        game.click(400, 392);  // "Options"
+        return game.shows("options", [](const Screenshot& s) { return gamepad_mark(s) > 10; });
+    };
+    {
+        GameRun game{dir};
+        game.start_and_wait_for_menu();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(open_options(game)) << "no Options window";
+        ASSERT_TRUE(game.shows("sound_on", [](const Screenshot& s) { return sound_mark(s) > 10; }))
+            << "sound is not on at the first start";
+        game.click(238, 209);  // the "Sound" box
+        ASSERT_TRUE(game.shows("sound_off", [](const Screenshot& s) { return sound_mark(s) == 0; }));
+        game.click(options_ok_x, options_buttons_y);
+        ASSERT_TRUE(game.shows("options_closed", [](const Screenshot& s) { return gamepad_mark(s) == 0; }));
+        game.exit_from_menu();
+    }
+    std::ifstream settings(dir / "quorvane.cfg");
+    const std::string written(std::istreambuf_iterator<char>(settings), {});
+    EXPECT_NE(written.find("sound=0\r\n"), std::string::npos) << written;
+
+    GameRun again{dir};
+    again.start_and_wait_for_menu();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(open_options(again)) << "no Options window after the restart";
+    Screenshot shown;
+    ASSERT_TRUE(again.shows("options_again", [&](const Screenshot& s) {
+        shown = s;
+        return gamepad_mark(s) > 10;
+    }));
+    EXPECT_EQ(sound_mark(shown), 0) << "the Sound box is checked again after the restart";
+    again.click(options_cancel_x, options_buttons_y);
+    ASSERT_TRUE(again.shows("options_cancelled", [](const Screenshot& s) { return gamepad_mark(s) == 0; }));
+    again.exit_from_menu();
+    if (HasFailure()) {
+        std::printf("screenshots kept in %s\n", dir.c_str());
+    } else {
+        fs::remove_all(dir);
+    }
 }
 
 // The display server ends under a running game (a logout, a crash): the game must end promptly,
