@@ -5,11 +5,8 @@
 # Usage: gallery_e2e.sh <orbel-gallery>
 set -euo pipefail
 
-if [ "${1:-}" != "--inside" ]; then
-  exec xvfb-run -a -s "-screen 0 800x600x24" "$0" --inside "$@"
-fi
 source "$(dirname "$0")/gallery_e2e_lib.sh"
-start_gallery "$2" "$(pwd)/gallery_e2e"
+start_gallery "$1" "$(pwd)/gallery_e2e"
 
 shot before
 click 595 332  # "Yes / No" in the "Message boxes" window
@@ -20,10 +17,7 @@ grep -q answer "$work/stdout.txt" && fail "an answer before the box was answered
 # whose looks the box does not change (the window under its bottom turns inactive).
 box_area=316x50+242+237
 click 500 340
-for _ in $(seq 25); do
-  grep -q answer "$work/stdout.txt" && break
-  sleep 0.2
-done
+within 60 grep -q answer "$work/stdout.txt" || true
 grep -qx "answer 2" "$work/stdout.txt" || fail "expected answer 2, got: $(cat "$work/stdout.txt")"
 shot after
 

@@ -1,6 +1,34 @@
-# Shared steps of the gallery's end-to-end scripts, sourced after they re-ran themselves under
-# xvfb-run: start_gallery <orbel-gallery> <work dir> starts it and waits for its window; the other
-# steps drive it with xdotool and read the screen back.
+# Shared steps of the gallery's end-to-end scripts, sourced first: each script runs on an X server
+# of its own (800 x 600, so screen and back buffer pixels match); start_gallery <orbel-gallery>
+# <work dir> starts the gallery and waits for its window; the other steps drive it with xdotool
+# and read the screen back.
+
+# The server picks a free display number itself and reports it once it accepts clients, so
+# scripts started at the same moment never share one. It stops when the script ends.
+xvfb_number=$(mktemp)
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$xvfb_number" 2>/dev/null &
+xvfb_pid=$!
+pid=""
+trap 'kill $pid "$xvfb_pid" 2>/dev/null || true' EXIT
+for _ in $(seq 600); do
+  [ -s "$xvfb_number" ] && break
+  sleep 0.1
+done
+[ -s "$xvfb_number" ] || { echo "FAIL: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n 1 "$xvfb_number")"
+rm -f "$xvfb_number"
+
+# True once the command succeeds, trying again for up to the given seconds (a busy machine starts
+# programs slowly; the deadline only bounds a failure).
+within() {
+  local seconds=$1
+  shift
+  local end=$((SECONDS + seconds))
+  until "$@"; do
+    [ "$SECONDS" -lt "$end" ] || return 1
+    sleep 0.2
+  done
+}
 
 start_gallery() {
   work=$2
@@ -8,20 +36,23 @@ start_gallery() {
   export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
   "$1" >"$work/stdout.txt" 2>"$work/stderr.txt" &
   pid=$!
-  trap 'kill "$pid" 2>/dev/null || true' EXIT
-  for _ in $(seq 100); do
-    xdotool search --onlyvisible --name "Orbel gallery" >/dev/null 2>&1 && break
-    sleep 0.2
-  done
-  xdotool search --onlyvisible --name "Orbel gallery" >/dev/null 2>&1 || fail "the gallery window did not appear"
+  within 120 xdotool search --onlyvisible --name "Orbel gallery" >/dev/null 2>&1 ||
+    fail "the gallery window did not appear on $DISPLAY within 120 s ($(gallery_state))"
   # The window shows before the gallery has built its gadgets; its first frame prints the values
   # of the input page.
-  for _ in $(seq 150); do
-    grep -q "^values " "$work/stdout.txt" && break
-    sleep 0.2
-  done
-  grep -q "^values " "$work/stdout.txt" || fail "the gallery never drew its first frame"
+  within 120 grep -q "^values " "$work/stdout.txt" || fail "the gallery never drew its first frame"
   sleep 1
+}
+
+# Waits for the gallery to print exactly this line.
+expect_line() {
+  within 60 grep -qxF -- "$1" "$work/stdout.txt" || fail "expected the line '$1', got: $(cat "$work/stdout.txt")"
+}
+
+gallery_ended() { ! kill -0 "$pid" 2>/dev/null; }
+
+gallery_state() {
+  if kill -0 "$pid" 2>/dev/null; then echo "the gallery runs"; else echo "the gallery has ended"; fi
 }
 
 fail() {
@@ -57,12 +88,8 @@ differing() {
 # Esc quits the gallery, which must end without an error.
 quit_gallery() {
   xdotool key Escape
-  for _ in $(seq 25); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.2
-  done
-  kill -0 "$pid" 2>/dev/null && fail "Esc did not quit the gallery"
+  within 60 gallery_ended || fail "Esc did not quit the gallery"
   wait "$pid" || fail "the gallery exited with an error"
-  trap - EXIT
+  pid=""
   echo "PASS"
 }

@@ -6,20 +6,14 @@
 # Usage: gallery_inputs_e2e.sh <orbel-gallery>
 set -euo pipefail
 
-if [ "${1:-}" != "--inside" ]; then
-  exec xvfb-run -a -s "-screen 0 800x600x24" "$0" --inside "$@"
-fi
 source "$(dirname "$0")/gallery_e2e_lib.sh"
-start_gallery "$2" "$(pwd)/gallery_inputs_e2e"
+start_gallery "$1" "$(pwd)/gallery_inputs_e2e"
 
 last_values() { grep '^values ' "$work/stdout.txt" | tail -n 1 || true; }
+values_show() { last_values | grep -qF -- "$1"; }
 # Waits until the last printed values contain the text.
 expect_values() {
-  for _ in $(seq 50); do
-    last_values | grep -qF -- "$1" && return 0
-    sleep 0.2
-  done
-  fail "the values never showed '$1' (last: $(last_values))"
+  within 60 values_show "$1" || fail "the values never showed '$1' (last: $(last_values))"
 }
 
 # "Input gadgets" in the "Buttons" window (client origin 10, 51; the button at 240, 130). The
@@ -27,7 +21,7 @@ expect_values() {
 # activated (a slow frame), it is clicked again.
 for _ in $(seq 5); do
   click 315 192
-  grep -q "^input page shown" "$work/stdout.txt" && break
+  within 10 grep -q "^input page shown" "$work/stdout.txt" && break
 done
 grep -q "^input page shown" "$work/stdout.txt" || fail "the input page did not open"
 expect_values "sound=1 music=0 name=Pilot "

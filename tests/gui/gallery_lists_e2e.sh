@@ -7,11 +7,8 @@
 # Usage: gallery_lists_e2e.sh <orbel-gallery>
 set -euo pipefail
 
-if [ "${1:-}" != "--inside" ]; then
-  exec xvfb-run -a -s "-screen 0 800x600x24" "$0" --inside "$@"
-fi
 source "$(dirname "$0")/gallery_e2e_lib.sh"
-start_gallery "$2" "$(pwd)/gallery_lists_e2e"
+start_gallery "$1" "$(pwd)/gallery_lists_e2e"
 
 # Press and release between two frames.
 quick_click() {
@@ -19,13 +16,6 @@ quick_click() {
   sleep 0.3
   xdotool click 1
   sleep 0.4
-}
-expect_line() {
-  for _ in $(seq 25); do
-    grep -qx "$1" "$work/stdout.txt" && return 0
-    sleep 0.2
-  done
-  fail "expected the line '$1', got: $(cat "$work/stdout.txt")"
 }
 
 shot before

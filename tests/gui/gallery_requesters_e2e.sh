@@ -7,25 +7,15 @@
 # Usage: gallery_requesters_e2e.sh <orbel-gallery>
 set -euo pipefail
 
-if [ "${1:-}" != "--inside" ]; then
-  exec xvfb-run -a -s "-screen 0 800x600x24" "$0" --inside "$@"
-fi
 tree=$(pwd)/gallery_requesters_tree
 rm -rf "$tree" && mkdir -p "$tree/sub folder"
-cp "$2" "$tree/orbel-gallery"
+cp "$1" "$tree/orbel-gallery"
 echo x >"$tree/readme.txt"
 echo x >"$tree/sub folder/chosen file.txt"
 echo x >"$tree/sub folder/other.png"
 source "$(dirname "$0")/gallery_e2e_lib.sh"
 start_gallery "$tree/orbel-gallery" "$(pwd)/gallery_requesters_e2e"
 
-expect_line() {
-  for _ in $(seq 50); do
-    grep -qxF -- "$1" "$work/stdout.txt" && return 0
-    sleep 0.2
-  done
-  fail "expected the line '$1', got: $(cat "$work/stdout.txt")"
-}
 
 # The requester: 400 x 350 in the middle of the screen, client area from (200, 146); its list
 # from (210, 181), one row per line of the text font; "Open" and "Cancel" on its bottom row.
