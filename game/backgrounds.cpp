@@ -1,6 +1,7 @@
 #include "game/backgrounds.h"
 
 #include "game/draw_state.h"
+#include "game/pictures.h"
 #include "game/play_state.h"
 #include "game/world.h"
 #include "shell/names.h"
@@ -15,6 +16,17 @@ constexpr BackgroundRow backgrounds[] = {
     {"Back06", "incbin::Gfx/Background06.jpg", 0.01f, 0.7f}, {"Back07", "incbin::Gfx/Background07.jpg", 0.01f, 0.7f},
 };
 
+// Only the current level's layers hold pixels: three at most of the eight pictures at drawn size.
+// The others let theirs go until a level needs them again.
+void ready_background(Background& b) {
+    const PlayState& p = play();
+    if (same_name(b.name, p.back_layer1) || same_name(b.name, p.back_layer2) || same_name(b.name, p.back_layer3)) {
+        kit::preload_image(b.image);
+    } else {
+        kit::unload_image(b.image);
+    }
+}
+
 }  // namespace
 
 std::span<const BackgroundRow> background_rows() { return backgrounds; }
@@ -22,16 +34,18 @@ std::span<const BackgroundRow> background_rows() { return backgrounds; }
 void create_background(const std::string& name, const std::string& url, float spin, float alpha) {
     auto b = std::make_shared<Background>();
     const int side = static_cast<int>(kit::screen_height() * 1.7);
-    if (auto pixmap = kit::load_pixmap(url)) {
-        b->image = kit::load_image(*kit::resize_pixmap(*pixmap, side, side), kit::image_filtered);
-        kit::center_image_handle(b->image);
-    }
+    b->image = load_resized_picture(url, side, side);
     b->name = name;
     b->x = static_cast<float>(kit::screen_width() / 2);
     b->y = static_cast<float>(kit::screen_height() / 2);
     b->spin = spin;
     b->alpha = alpha;
+    ready_background(*b);
     world().background_list.append(std::move(b));
+}
+
+void ready_level_backgrounds() {
+    world().background_list.for_each(ready_background);
 }
 
 void draw_background(std::string_view name) {

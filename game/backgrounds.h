@@ -31,6 +31,8 @@ void create_background(const std::string& name, const std::string& url, float sp
 void draw_background(std::string_view name);
 // The three layers of the current level, back to front.
 void draw_level_backgrounds();
+// Makes the current level's layers ready to draw and frees the pictures of the other backgrounds.
+void ready_level_backgrounds();
 void clear_backgrounds();
 
 }  // namespace quorvane

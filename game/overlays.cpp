@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/draw_state.h"
+#include "game/pictures.h"
 #include "game/world.h"
 #include "shell/names.h"
 
@@ -22,10 +23,8 @@ constexpr NamedPicture banners[] = {
 void create_overlay(kit::LiveList<Overlay>& list, const std::string& name, const std::string& url, int width,
                     int height, float start_alpha, int blend) {
     auto o = std::make_shared<Overlay>();
-    if (auto pixmap = kit::load_pixmap(url)) {
-        o->image = kit::load_image(*kit::resize_pixmap(*pixmap, width, height), kit::image_filtered);
-        kit::center_image_handle(o->image);
-    }
+    o->image = load_resized_picture(url, width, height);
+    kit::preload_image(o->image);  // ready for its first trigger
     o->name = name;
     o->x = static_cast<float>(kit::screen_width() / 2);
     o->y = static_cast<float>(kit::screen_height() / 2);

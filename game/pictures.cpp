@@ -40,4 +40,14 @@ void load_game_pictures() {
     }
 }
 
+kit::ImageRef load_resized_picture(const std::string& url, int width, int height) {
+    const auto resized = [url, width, height]() -> kit::PixmapRef {
+        const kit::PixmapRef picture = kit::load_pixmap(url);
+        return picture ? kit::resize_pixmap(*picture, width, height) : nullptr;
+    };
+    kit::ImageRef image = kit::load_image(resized, width, height, kit::image_filtered);
+    kit::center_image_handle(image);
+    return image;
+}
+
 }  // namespace quorvane

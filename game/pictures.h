@@ -1,6 +1,8 @@
 // The gameplay pictures the start-up loads, all filtered, with their handles at the centre.
 #pragma once
 
+#include <string>
+
 #include "kit/graphics.h"
 
 namespace quorvane {
@@ -15,5 +17,10 @@ struct GamePictures {
 
 GamePictures& pictures();
 void load_game_pictures();
+
+// The embedded picture at url resized to width x height, filtered, handle at the centre. It is
+// decoded and resized when first needed (preload_image, or its first draw) and made again after
+// kit::unload_image, so only pictures in use hold pixels.
+kit::ImageRef load_resized_picture(const std::string& url, int width, int height);
 
 }  // namespace quorvane

@@ -5,6 +5,7 @@
 #include "frontend/options_window.h"
 #include "frontend/score_table.h"
 #include "frontend/score_window.h"
+#include "game/backgrounds.h"
 #include "game/geometry.h"
 #include "game/play_state.h"
 #include "kit/graphics.h"
@@ -95,6 +96,7 @@ void setup_level(int n) {
     p.back_layer1 = set.layer1;
     p.back_layer2 = set.layer2;
     p.back_layer3 = set.layer3;
+    ready_level_backgrounds();
     place_big_rocks(n);
     kit::flush_keys();
     if (n > 1) show_banner("Nextlevel", true);

@@ -2,6 +2,7 @@
 // renderer's copy of the pixels.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,16 +28,23 @@ struct Image {
     // program edits or reads them (keeps_pixels); lock_image and grab_image bring them back.
     std::vector<Pixmap> frames;
     bool edited = false;  // locked or grabbed into
+    // Makes the frames again where they came from (an embedded picture, a pixel source); empty
+    // for pixels that exist nowhere else. An image that has it can give its pixels away.
+    std::function<std::vector<Pixmap>()> remake;
     // The renderer's cache, filled when the image is first drawn.
     std::unique_ptr<detail::GpuResource> gpu;
     bool gpu_stale = true;  // the pixels changed since the renderer copied them
 
     bool empty() const { return frame_count <= 0 || width <= 0 || height <= 0; }
     bool keeps_pixels() const { return (flags & image_dynamic) != 0 || edited; }
+    bool can_remake() const { return remake && !keeps_pixels(); }
     // Frees the CPU pixels once the renderer holds the only copy it needs.
     void release_pixels() {
         if (!keeps_pixels()) std::vector<Pixmap>().swap(frames);
     }
+    // Fills empty frames from remake; false when there is nothing to fill them from, or what came
+    // back does not have the image's size and frame count.
+    bool remake_pixels();
 };
 
 namespace detail {

@@ -44,13 +44,26 @@ void hand_to_backend(const ImageRef& image) {
     }
 }
 
-ImageRef image_from_frames(std::vector<Pixmap> frames, int width, int height, int flags) {
+using FrameMaker = std::function<std::vector<Pixmap>()>;
+
+// The masked remake of the frames, as they were when the image was made.
+FrameMaker masked(FrameMaker make, int flags) {
+    if (!make) return {};
+    return [make = std::move(make), flags] {
+        auto frames = make();
+        for (auto& f : frames) apply_mask(f, flags);
+        return frames;
+    };
+}
+
+ImageRef image_from_frames(std::vector<Pixmap> frames, int width, int height, int flags, FrameMaker remake = {}) {
     auto image = empty_image(flags);
     image->width = width;
     image->height = height;
     for (auto& f : frames) apply_mask(f, flags);
     image->frame_count = static_cast<int>(frames.size());
     image->frames = std::move(frames);
+    image->remake = masked(std::move(remake), flags);
     hand_to_backend(image);
     return image;
 }
@@ -62,6 +75,33 @@ std::optional<Pixmap> decode_url(const std::string& url) {
     return detail::decode_picture(*bytes);
 }
 
+// Cells are cut left to right, row after row; cells that do not fit whole are not made.
+std::vector<Pixmap> cut_cells(const Pixmap& map, int cell_width, int cell_height, int first, int count) {
+    const int across = map.width / cell_width;
+    const int cells = across * (map.height / cell_height);
+    const int last = std::min(first + count, cells);
+    std::vector<Pixmap> frames;
+    for (int cell = first; cell < last; ++cell) {
+        const int ox = (cell % across) * cell_width, oy = (cell / across) * cell_height;
+        Pixmap f(cell_width, cell_height, map.has_alpha);
+        for (int y = 0; y < cell_height; ++y) {
+            std::copy_n(map.pixels.begin() + static_cast<std::ptrdiff_t>(oy + y) * map.width + ox, cell_width, &f.at(0, y));
+        }
+        frames.push_back(std::move(f));
+    }
+    return frames;
+}
+
+// Embedded pictures never change, so their frames can be decoded again whenever they are needed;
+// files on disk might have changed or gone, so their pixels have no remake.
+FrameMaker decode_again(const std::string& url, std::function<std::vector<Pixmap>(Pixmap)> frames_of) {
+    if (!detail::asset_bytes(url)) return {};
+    return [url, frames_of = std::move(frames_of)]() -> std::vector<Pixmap> {
+        auto map = decode_url(url);
+        return map ? frames_of(std::move(*map)) : std::vector<Pixmap>{};
+    };
+}
+
 bool valid_frame(const ImageRef& image, int frame) {
     return image && frame >= 0 && frame < image->frame_count;
 }
@@ -69,7 +109,7 @@ bool valid_frame(const ImageRef& image, int frame) {
 // The program is about to read or write the pixels: they come back from the renderer when it
 // holds the only copy, and stay on the CPU from now on.
 void edit_pixels(Image& image) {
-    if (image.frames.empty()) {
+    if (image.frames.empty() && !image.remake_pixels()) {
         detail::backend().restore_pixels(image);
         // Nothing to bring back (no renderer copy): the frames start out clear.
         if (image.frames.empty()) image.frames.assign(static_cast<std::size_t>(image.frame_count), Pixmap(image.width, image.height));
@@ -77,6 +117,15 @@ void edit_pixels(Image& image) {
     image.edited = true;
 }
 }  // namespace
+
+bool Image::remake_pixels() {
+    if (!frames.empty() || !remake) return false;
+    auto made = remake();
+    const bool fits = static_cast<int>(made.size()) == frame_count &&
+                      std::ranges::all_of(made, [&](const Pixmap& f) { return f.width == width && f.height == height; });
+    if (fits) frames = std::move(made);
+    return fits;
+}
 
 namespace detail {
 void prepare_waiting_images() {
@@ -92,9 +141,12 @@ ImageRef load_image(const std::string& url, int flags) {
     auto map = decode_url(url);
     if (!map) return empty_image(flags);
     const int w = map->width, h = map->height;
-    std::vector<Pixmap> frames;
-    frames.push_back(std::move(*map));
-    return image_from_frames(std::move(frames), w, h, flags);
+    const auto whole = [](Pixmap picture) {
+        std::vector<Pixmap> frames;
+        frames.push_back(std::move(picture));
+        return frames;
+    };
+    return image_from_frames(whole(std::move(*map)), w, h, flags, decode_again(url, whole));
 }
 
 ImageRef load_image(const Pixmap& pixmap, int flags) {
@@ -103,25 +155,42 @@ ImageRef load_image(const Pixmap& pixmap, int flags) {
     return image_from_frames({pixmap}, pixmap.width, pixmap.height, flags);
 }
 
+ImageRef load_image(std::function<PixmapRef()> source, int width, int height, int flags) {
+    flags = resolve_flags(flags);
+    if (!source || width <= 0 || height <= 0) return empty_image(flags);
+    auto image = empty_image(flags);
+    image->width = width;
+    image->height = height;
+    image->frame_count = 1;
+    image->remake = masked(
+        [source = std::move(source)] {
+            std::vector<Pixmap> frames;
+            if (PixmapRef made = source()) frames.push_back(made.use_count() == 1 ? std::move(*made) : *made);
+            return frames;
+        },
+        flags);
+    return image;
+}
+
 ImageRef load_anim_image(const std::string& url, int cell_width, int cell_height, int first, int count, int flags) {
     flags = resolve_flags(flags);
     auto map = decode_url(url);
     if (!map || cell_width <= 0 || cell_height <= 0 || first < 0 || count <= 0) return empty_image(flags);
-    // Cells are cut left to right, row after row; cells that do not fit whole are not made.
-    const int across = map->width / cell_width;
-    const int cells = across * (map->height / cell_height);
-    const int last = std::min(first + count, cells);
-    std::vector<Pixmap> frames;
-    for (int cell = first; cell < last; ++cell) {
-        const int ox = (cell % across) * cell_width, oy = (cell / across) * cell_height;
-        Pixmap f(cell_width, cell_height, map->has_alpha);
-        for (int y = 0; y < cell_height; ++y) {
-            std::copy_n(&map->at(ox, oy + y), cell_width, &f.at(0, y));
-        }
-        frames.push_back(std::move(f));
-    }
+    const auto cells = [=](const Pixmap& picture) { return cut_cells(picture, cell_width, cell_height, first, count); };
+    auto frames = cells(std::move(*map));
     if (frames.empty()) return empty_image(flags);
-    return image_from_frames(std::move(frames), cell_width, cell_height, flags);
+    return image_from_frames(std::move(frames), cell_width, cell_height, flags, decode_again(url, cells));
+}
+
+void preload_image(const ImageRef& image) {
+    if (image && !image->empty()) hand_to_backend(image);
+}
+
+void unload_image(const ImageRef& image) {
+    if (!image || !image->can_remake()) return;
+    std::vector<Pixmap>().swap(image->frames);
+    image->gpu.reset();
+    image->gpu_stale = true;
 }
 
 ImageRef create_image(int width, int height, int frames, int flags) {

@@ -82,8 +82,10 @@ public:
         std::fill(pixels.begin(), pixels.end(), 0xFF000000u);
         record({.op = DrawOp::grab, .image = &image, .frame = frame, .x = float(x), .y = float(y)});
     }
-    // Nothing is drawn here, so no image ever gives its pixels away.
-    void prepare(Image&) override {}
+    // Nothing is drawn here: an image keeps no pixels that can be made again when it is locked.
+    void prepare(Image& image) override {
+        if (image.can_remake()) image.release_pixels();
+    }
     void restore_pixels(Image&) override {}
 
     double now_ms() override { return clock_; }

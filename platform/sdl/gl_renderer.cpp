@@ -244,7 +244,10 @@ std::string GlRenderer::init(int width, int height) {
 
 void GlRenderer::save_texture_pixels() {
     for (GlTexture* texture : live_textures()) {
-        if (texture->generation == context_generation) restore_pixels(*texture->owner);
+        // Pictures that can be made again where they came from wait for their next draw.
+        if (texture->generation == context_generation && !texture->owner->can_remake()) {
+            restore_pixels(*texture->owner);
+        }
     }
 }
 
@@ -321,7 +324,7 @@ void GlRenderer::add_quad(const Quad& q, float ox, float oy, const DrawState& s,
 GLuint GlRenderer::texture_of(Image& image) {
     auto* tex = dynamic_cast<GlTexture*>(image.gpu.get());
     if (tex && tex->generation == context_generation && !image.gpu_stale) return tex->id;
-    if (image.frames.empty()) return 0;
+    if (image.frames.empty() && !image.remake_pixels()) return 0;
 
     GLint max_size = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -91,6 +92,10 @@ void draw_text(std::string_view utf8, float x, float y);
 // --- images -------------------------------------------------------------------
 ImageRef load_image(const std::string& url, int flags = image_default);
 ImageRef load_image(const Pixmap& pixmap, int flags = image_default);
+// A picture of width x height whose pixels the source makes when they are first needed (to draw,
+// lock or grab into), and again after unload_image. The source must give the same picture of
+// that size every time; when it gives none, or one of another size, the image draws nothing.
+ImageRef load_image(std::function<PixmapRef()> source, int width, int height, int flags = image_default);
 ImageRef load_anim_image(const std::string& url, int cell_width, int cell_height, int first, int count,
                          int flags = image_default);
 ImageRef create_image(int width, int height, int frames = 1, int flags = image_default);
@@ -101,6 +106,12 @@ void center_image_handle(const ImageRef& image);
 int image_width(const ImageRef& image);
 int image_height(const ImageRef& image);
 int image_frames(const ImageRef& image);
+// Makes the image ready to draw now (pixels and texture) rather than at its first draw.
+void preload_image(const ImageRef& image);
+// Frees a picture's pixels and texture until it is needed again, when they are made anew from
+// where they came from (an embedded picture or a pixel source). Images that cannot be made again
+// (made from pixels in memory or from a file, dynamic, locked or grabbed into) keep theirs.
+void unload_image(const ImageRef& image);
 // Gives the frame's pixels for reading and writing; unlock_image uploads the changes.
 Pixmap* lock_image(const ImageRef& image, int frame = 0);
 void unlock_image(const ImageRef& image, int frame = 0);
