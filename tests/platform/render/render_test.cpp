@@ -1,15 +1,17 @@
 // The real OpenGL backend draws what the kit promises: each case draws on a known background,
 // grabs the back buffer and checks pixels.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/image.h"
 #include "kit/kit.h"
+#include "platform/png_asset.h"
 
 namespace {
 
@@ -34,24 +36,6 @@ kit::ImageRef solid_picture(int w, int h, std::uint32_t argb, bool alpha = true,
     kit::Pixmap map(w, h, alpha);
     std::fill(map.pixels.begin(), map.pixels.end(), argb);
     return kit::load_image(map, flags);
-}
-
-// Encodes a pixel map as PNG, registered as an asset so it loads through a URL.
-std::string register_png(const std::string& name, const kit::Pixmap& map) {
-    static std::vector<std::vector<std::uint8_t>> kept;  // assets must outlive their registration
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(map.width);
-    image.height = static_cast<png_uint_32>(map.height);
-    image.format = PNG_FORMAT_BGRA;
-    png_alloc_size_t size = 0;
-    png_image_write_to_memory(&image, nullptr, &size, 0, map.pixels.data(), 0, nullptr);
-    std::vector<std::uint8_t> bytes(size);
-    EXPECT_TRUE(png_image_write_to_memory(&image, bytes.data(), &size, 0, map.pixels.data(), 0, nullptr));
-    bytes.resize(size);
-    kept.push_back(std::move(bytes));
-    kit::register_asset(name, kept.back().data(), kept.back().size());
-    return "incbin::" + name;
 }
 
 class Render : public ::testing::Test {
@@ -256,6 +240,60 @@ TEST_F(Render, PixelsLiveInTheTextureAndComeBackWhenLocked) {
     SetUp();
     kit::set_blend(kit::blend_alpha);
     EXPECT_TRUE(same(draw_and_read(released, 130), first));
+}
+
+// A picture made from a source costs nothing until it is drawn; unloading frees its pixels and
+// texture, and the next draw makes them again and shows the same. Locking gives the source's own
+// pixels, not the texture's premultiplied ones, and pictures that can be made again keep no copy
+// when the screen closes.
+TEST_F(Render, SourcePicturesAreMadeWhenNeededAndAgainAfterUnloading) {
+    kit::Pixmap map(2, 1);
+    map.pixels = {0xFFC83200u, 0x10FF8041u};  // the second does not survive premultiplying
+    int made = 0;
+    const auto source = [&] {
+        ++made;
+        return std::make_shared<kit::Pixmap>(map);
+    };
+    const auto draw_and_read = [](const kit::ImageRef& image, int x) {
+        kit::draw_image(image, static_cast<float>(x), 450);
+        return std::pair{pixel(x, 450), pixel(x + 1, 450)};
+    };
+    const auto same = [](std::pair<Rgb, Rgb> a, std::pair<Rgb, Rgb> b) {
+        return near(a.first, b.first, 0) && near(a.second, b.second, 0);
+    };
+    kit::set_blend(kit::blend_alpha);
+
+    auto picture = kit::load_image(source, 2, 1, 0);
+    EXPECT_EQ(made, 0);
+    const auto first = draw_and_read(picture, 200);
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(near(first.first, {200, 50, 0}, 0));
+    EXPECT_TRUE(picture->frames.empty());  // the texture holds them
+    draw_and_read(picture, 210);
+    EXPECT_EQ(made, 1);
+
+    kit::unload_image(picture);
+    EXPECT_EQ(picture->gpu, nullptr);
+    EXPECT_TRUE(same(draw_and_read(picture, 220), first));
+    EXPECT_EQ(made, 2);
+    kit::unload_image(picture);
+    kit::preload_image(picture);
+    EXPECT_EQ(made, 3);
+    EXPECT_EQ(kit::read_pixel(*kit::lock_image(picture), 1, 0), 0x10FF8041u);
+
+    // A source that gives another size than promised draws nothing.
+    kit::draw_image(kit::load_image(source, 3, 1, 0), 230, 450);
+    EXPECT_TRUE(near(pixel(230, 450), {100, 100, 100}, 0));
+
+    auto embedded = kit::load_image(register_png("test/remade.png", map), 0);
+    const auto before = draw_and_read(embedded, 240);
+    kit::close_graphics();
+    EXPECT_TRUE(embedded->frames.empty());
+    kit::open_graphics(800, 600, 0, 60);
+    SetUp();
+    kit::set_blend(kit::blend_alpha);
+    EXPECT_TRUE(same(draw_and_read(embedded, 240), before));
+    EXPECT_EQ(kit::read_pixel(*kit::lock_image(embedded), 1, 0), 0x10FF8041u);
 }
 
 TEST_F(Render, AnimStripCellsAreCutLeftToRight) {
