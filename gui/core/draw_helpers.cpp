@@ -1,7 +1,23 @@
 #include "orbel/draw_helpers.h"
 
+#include <functional>
+#include <map>
+#include <memory>
+
 namespace orbel {
 namespace {
+
+// Pictures shared by every gadget that shows the same file the same way: however many buttons
+// there are, each skin piece is decoded once and has one texture. An entry lasts while any gadget
+// holds its picture.
+kit::ImageRef shared_picture(const std::string& key, const std::function<kit::ImageRef()>& make) {
+    static std::map<std::string, std::weak_ptr<kit::Image>> pictures;
+    if (kit::ImageRef kept = pictures[key].lock()) return kept;
+    std::erase_if(pictures, [](const auto& entry) { return entry.second.expired(); });
+    kit::ImageRef made = make();
+    if (made) pictures[key] = made;
+    return made;
+}
 
 // Bottom and right edges in one colour, then top and left in the other, which therefore own the
 // top-right and bottom-left corners.
@@ -56,11 +72,18 @@ kit::ImageRef make_bevel_image(const std::string& url, int w, int h, std::uint32
     return image;
 }
 
+kit::ImageRef load_skin_image(const std::string& url) {
+    return shared_picture(url, [&] { return kit::load_image(url); });
+}
+
 kit::ImageRef load_stretched(const std::string& url, int w, int h) {
-    const kit::PixmapRef picture = kit::load_pixmap(url);
-    if (!picture || w <= 0 || h <= 0) return nullptr;
-    const kit::PixmapRef stretched = kit::resize_pixmap(*picture, w, h);
-    return stretched ? kit::load_image(*stretched) : nullptr;
+    const std::string key = url + "@" + std::to_string(w) + "x" + std::to_string(h);
+    return shared_picture(key, [&]() -> kit::ImageRef {
+        const kit::PixmapRef picture = kit::load_pixmap(url);
+        if (!picture || w <= 0 || h <= 0) return nullptr;
+        const kit::PixmapRef stretched = kit::resize_pixmap(*picture, w, h);
+        return stretched ? kit::load_image(*stretched) : nullptr;
+    });
 }
 
 kit::ImageRef grab_area(int x, int y, int w, int h, bool masked) {

@@ -22,12 +22,12 @@ std::shared_ptr<Button> Button::create(const GadgetRef& parent, std::string capt
     for (const int look : {1, 0, 2}) {
         const std::string suffix = look_suffix[look];
         Pieces& p = button->pieces[look];
-        p.left = kit::load_image(skin_picture("Button_left" + suffix));
+        p.left = load_skin_image(skin_picture("Button_left" + suffix));
         if (look == 1) {
             button->height = kit::image_height(p.left);
             button->end_width = kit::image_width(p.left);
         }
-        p.right = kit::load_image(skin_picture("Button_right" + suffix));
+        p.right = load_skin_image(skin_picture("Button_right" + suffix));
         p.middle = load_stretched(skin_picture("Button_middle" + suffix), button->width - 2 * button->end_width,
                                   button->height);
     }

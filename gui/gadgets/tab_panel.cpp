@@ -14,9 +14,9 @@ constexpr int border_height = 5;
 
 TabPanel::Pieces load_pieces(const char* look, int middle_width, int height) {
     const std::string suffix = std::string("_") + look;
-    return {kit::load_image(skin_picture("Tab_left" + suffix)),
+    return {load_skin_image(skin_picture("Tab_left" + suffix)),
             load_stretched(skin_picture("Tab_middle" + suffix), middle_width, height),
-            kit::load_image(skin_picture("Tab_right" + suffix))};
+            load_skin_image(skin_picture("Tab_right" + suffix))};
 }
 
 }  // namespace
@@ -31,7 +31,7 @@ std::shared_ptr<TabPanel> TabPanel::create(const GadgetRef& parent, const std::s
         panel->pages.push_back({std::string(title), ++panel->page_count});
     });
 
-    const kit::ImageRef left = kit::load_image(skin_picture("Tab_left_un"));
+    const kit::ImageRef left = load_skin_image(skin_picture("Tab_left_un"));
     panel->tab_height = kit::image_height(left);
     panel->tab_end_width = kit::image_width(left);
     const int middle = width / std::max(panel->page_count, 1) - 2 * panel->tab_end_width;

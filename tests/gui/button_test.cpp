@@ -32,6 +32,22 @@ TEST_F(Buttons, TakesTheSkinHeightAndAMinimumWidth) {
     EXPECT_EQ(orbel::Button::create(window, "", 0, 0, 20)->width, 35);
 }
 
+// One decode and one texture per skin piece: the ends are shared by every button, the stretched
+// middle by the buttons of the same width.
+TEST_F(Buttons, ButtonsShareTheirSkinPictures) {
+    const auto same = orbel::Button::create(window, "Same", 10, 60, button->width);
+    const auto wider = orbel::Button::create(window, "Wider", 10, 90, button->width + 10);
+    for (int look = 0; look < 3; ++look) {
+        SCOPED_TRACE(look);
+        EXPECT_EQ(same->pieces[look].left, button->pieces[look].left);
+        EXPECT_EQ(same->pieces[look].middle, button->pieces[look].middle);
+        EXPECT_EQ(wider->pieces[look].right, button->pieces[look].right);
+        EXPECT_NE(wider->pieces[look].middle, button->pieces[look].middle);
+        EXPECT_EQ(kit::image_width(wider->pieces[look].middle), kit::image_width(button->pieces[look].middle) + 10);
+    }
+    EXPECT_NE(button->pieces[0].left, button->pieces[1].left);
+}
+
 TEST_F(Buttons, StatesOfAClickAndClickedReportsOnce) {
     move_to(cx(), cy());
     EXPECT_EQ(button->state, hover);

@@ -58,7 +58,7 @@ TEST_F(Tabs, PressingATabShowsItsPageOnlyWhenThePressBeganInside) {
 
 TEST_F(Tabs, GadgetsShowOnlyOnTheirPage) {
     const auto video = orbel::Button::create(window, "Video", 5, 5, 80);
-    const auto audio = orbel::Button::create(window, "Audio", 5, 5, 80);
+    const auto audio = orbel::Button::create(window, "Audio", 100, 5, 80);
     const auto lost = orbel::Button::create(window, "Lost", 5, 40, 80);
     orbel::place_on_tab(*video, panel, "VIDEO");  // titles compare ignoring case
     orbel::place_on_tab(*audio, panel, "Audio");
@@ -70,18 +70,23 @@ TEST_F(Tabs, GadgetsShowOnlyOnTheirPage) {
     // Placed relative to the panel's body, below the tabs and their border.
     EXPECT_EQ(video->x, 15);
     EXPECT_EQ(video->y, 10 + 24 + 5 + 5);
+    // Buttons share their skin pictures: a button shows where its left end is drawn.
+    const auto shown = [](const orbel::Button& b) {
+        const auto calls = calls_of(b.pieces[0].left);
+        return std::ranges::any_of(calls, [&](const auto& c) { return c.x == b.screen_x && c.y == b.screen_y; });
+    };
 
     frame();
-    EXPECT_TRUE(drawn(video->pieces[0].middle));
-    EXPECT_FALSE(drawn(audio->pieces[0].middle));
-    EXPECT_FALSE(drawn(lost->pieces[0].middle));
+    EXPECT_TRUE(shown(*video));
+    EXPECT_FALSE(shown(*audio));
+    EXPECT_FALSE(shown(*lost));
 
     audio->hidden = 0;  // the page decides, not the application
     click_at(tab_x(2), tab_y());
     frame();
-    EXPECT_FALSE(drawn(video->pieces[0].middle));
-    EXPECT_TRUE(drawn(audio->pieces[0].middle));
-    EXPECT_FALSE(drawn(lost->pieces[0].middle));
+    EXPECT_FALSE(shown(*video));
+    EXPECT_TRUE(shown(*audio));
+    EXPECT_FALSE(shown(*lost));
 
     // Page gadgets follow the panel's disabled flag and vanish with the panel.
     panel->disabled = 1;

@@ -21,8 +21,12 @@ void draw_bevel_box(int x, int y, int w, int h, const RgbRef& fill, const RgbRef
 kit::ImageRef make_bevel_image(const std::string& url, int w, int h, std::uint32_t light_argb,
                                std::uint32_t dark_argb, int style);
 
-// The picture stretched (bilinear) to w x h as an image with the default flags; null when it
-// does not decode.
+// The picture as an image with the default flags, shared by every gadget that loads the same url
+// while any of them holds it (gadgets only draw their pictures, never change them).
+kit::ImageRef load_skin_image(const std::string& url);
+
+// The picture stretched (bilinear) to w x h as an image with the default flags, shared like
+// load_skin_image for the same url and size; null when it does not decode.
 kit::ImageRef load_stretched(const std::string& url, int w, int h);
 
 // A (w + 1) x (h + 1) image of the back buffer at (x, y); the back buffer is cleared afterwards,
