@@ -12,6 +12,7 @@
 // milliseconds and as a share of the 13.3 ms frame budget at 75 Hz. Times are wall-clock and move
 // with the machine's load; the memory figures are steady from run to run.
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include <functional>
 #include <string>
 
+#include "game/backgrounds.h"
 #include "game/overlays.h"
 #include "game/play_state.h"
 #include "game/world.h"
@@ -44,7 +46,10 @@ constexpr Goals headless_goals{40, 40, 40};
 constexpr Goals real_goals{150, 160, 160};
 constexpr double update_game_goal_ms = 0.3;
 
+// The same field every time: the level set-up then picks the same backgrounds, which stay ready,
+// as they do in a game between two level starts.
 void build_heavy_field() {
+    kit::seed_rnd(12);
     setup_level(12);
     // The rocks of level 12 split into all sizes: 12 big, 24 medium and 48 small.
     for (int i = 0; i < 24; ++i) create_rock(kit::rnd_int(0, 800), kit::rnd_int(0, 600), 2);
@@ -90,6 +95,56 @@ void report_time(const char* what, double ms, double goal_ms = 0) {
     std::printf("\n");
 }
 
+// CPU time of this thread, in milliseconds: on a busy machine it still shows the work itself.
+double thread_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// A level start makes its new background layers ready: each is decoded and resized to its drawn
+// size (headless: only that, as the backend needs no pixels) and, with OpenGL, uploaded by the
+// first draw. With OpenGL the decoding and resizing run on a worker thread from the level set-up
+// on, so the main thread waits for them only when they take longer than the rest of the frame;
+// the second figure is what the first draw costs the main thread when the worker had a frame's
+// time. Means over every background, three rounds, wall-clock and this thread's CPU time.
+void report_background_ready(const char* backend, bool opengl) {
+    const int side = static_cast<int>(kit::screen_height() * 1.7);
+    double wall = 0, cpu = 0, upload_wall = 0, upload_cpu = 0;
+    int count = 0;
+    const auto timed = [](const std::function<void()>& work, double& wall_ms, double& cpu_ms) {
+        const auto start = std::chrono::steady_clock::now();
+        const double cpu_start = thread_cpu_ms();
+        work();
+        cpu_ms += thread_cpu_ms() - cpu_start;
+        wall_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (int round = 0; round < 3; ++round) {
+        world().background_list.for_each([&](Background& b) {
+            kit::unload_image(b.image);
+            if (!opengl) {
+                const auto row = std::ranges::find(background_rows(), b.name, &BackgroundRow::name);
+                timed([&] { kit::resize_pixmap(*kit::load_pixmap(row->url), side, side); }, wall, cpu);
+            } else {
+                timed([&] {
+                    kit::preload_image(b.image);
+                    kit::draw_image(b.image, 400, 300);
+                }, wall, cpu);
+                kit::unload_image(b.image);
+                kit::preload_image(b.image);
+                kit::delay_ms(100);
+                timed([&] { kit::draw_image(b.image, 400, 300); }, upload_wall, upload_cpu);
+            }
+            ++count;
+        });
+    }
+    kit::clear_screen();
+    ready_level_backgrounds();
+    std::printf("(c) one background made ready, %s: %.1f ms (CPU %.1f ms)", backend, wall / count, cpu / count);
+    if (opengl) std::printf("; main thread after a frame's wait: %.1f ms (CPU %.1f ms)", upload_wall / count, upload_cpu / count);
+    std::printf("\n");
+}
+
 void report_memory(const char* backend, const char* when, double goal_mb) {
     const double mb = static_cast<double>(kit::memory_in_use()) / 1e6;
     char what[96];
@@ -116,7 +171,6 @@ void measure_memory(const char* backend, const Goals& goals, int play_seconds, b
     report_memory(backend, "after the start-up", goals.startup_mb);
     stay_in_menu();
     report_memory(backend, "in the menu", goals.menu_mb);
-    kit::seed_rnd(12);
     const double ms = ms_per_frame(play_seconds * 75, whole_frame);
     char when[64];
     std::snprintf(when, sizeof when, "after %d s of heavy play", play_seconds);
@@ -129,7 +183,6 @@ void headless_run(int play_seconds) {
     kit::headless::set_recording(false);  // a benchmark keeps no log of what it drew or played
     run_startup();
     measure_memory("headless", headless_goals, play_seconds, false);
-    kit::seed_rnd(12);
     report_field();
     for (bool recorded : {true, false}) {
         kit::headless::set_recording(recorded);
@@ -137,6 +190,7 @@ void headless_run(int play_seconds) {
         report_time(recorded ? "(a) update_game, headless, draw calls recorded" : "(a) update_game, headless, not recorded",
                     ms_per_frame(500, false), update_game_goal_ms);
     }
+    report_background_ready("headless, decode and resize", false);
 }
 
 void real_run(int play_seconds) {
@@ -148,9 +202,9 @@ void real_run(int play_seconds) {
     run_startup();  // the loading bar and the intro: about 12 s
     kit::set_swap_interval(0);
     measure_memory("OpenGL", real_goals, play_seconds, true);
-    kit::seed_rnd(12);
     ms_per_frame(20, true);
     report_time("(b) whole frame, OpenGL (clear, update_game, flip)", ms_per_frame(200, true));
+    report_background_ready("OpenGL, decode, resize and upload", true);
     kit::shutdown_platform();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,8 @@ struct Image {
     // Makes the frames again where they came from (an embedded picture, a pixel source); empty
     // for pixels that exist nowhere else. An image that has it can give its pixels away.
     std::function<std::vector<Pixmap>()> remake;
+    // Frames being made again on a worker thread (preload_image); the first use takes them.
+    std::future<std::vector<Pixmap>> making;
     // The renderer's cache, filled when the image is first drawn.
     std::unique_ptr<detail::GpuResource> gpu;
     bool gpu_stale = true;  // the pixels changed since the renderer copied them
@@ -42,8 +45,8 @@ struct Image {
     void release_pixels() {
         if (!keeps_pixels()) std::vector<Pixmap>().swap(frames);
     }
-    // Fills empty frames from remake; false when there is nothing to fill them from, or what came
-    // back does not have the image's size and frame count.
+    // Fills empty frames from making or remake; false when there is nothing to fill them from, or
+    // what came back does not have the image's size and frame count.
     bool remake_pixels();
 };
 

@@ -119,8 +119,8 @@ void edit_pixels(Image& image) {
 }  // namespace
 
 bool Image::remake_pixels() {
-    if (!frames.empty() || !remake) return false;
-    auto made = remake();
+    if (!frames.empty() || (!remake && !making.valid())) return false;
+    auto made = making.valid() ? making.get() : remake();
     const bool fits = static_cast<int>(made.size()) == frame_count &&
                       std::ranges::all_of(made, [&](const Pixmap& f) { return f.width == width && f.height == height; });
     if (fits) frames = std::move(made);
@@ -183,11 +183,20 @@ ImageRef load_anim_image(const std::string& url, int cell_width, int cell_height
 }
 
 void preload_image(const ImageRef& image) {
-    if (image && !image->empty()) hand_to_backend(image);
+    if (!image || image->empty()) return;
+    // Pixels made again for a renderer are made on a worker thread: the frame goes on meanwhile,
+    // and the first draw only uploads them. The headless backend needs no pixels at all.
+    const bool renderer_needs_pixels = detail::graphics_state().open && !detail::backend().is_headless();
+    if (renderer_needs_pixels && image->frames.empty() && !image->gpu && image->can_remake()) {
+        if (!image->making.valid()) image->making = std::async(std::launch::async, image->remake);
+        return;
+    }
+    hand_to_backend(image);
 }
 
 void unload_image(const ImageRef& image) {
     if (!image || !image->can_remake()) return;
+    image->making = {};  // waits for a worker still making them
     std::vector<Pixmap>().swap(image->frames);
     image->gpu.reset();
     image->gpu_stale = true;

@@ -31,32 +31,63 @@ std::vector<Tap> taps(int source_size, int target_size) {
 
 float channel(std::uint32_t argb, int shift) { return static_cast<float>((argb >> shift) & 0xFFu); }
 
-std::uint32_t blend(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d, float wx, float wy) {
-    std::uint32_t result = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const float top = channel(a, shift) + (channel(b, shift) - channel(a, shift)) * wx;
-        const float bottom = channel(c, shift) + (channel(d, shift) - channel(c, shift)) * wx;
-        const auto value = static_cast<std::uint32_t>(std::lround(top + (bottom - top) * wy));
-        result |= std::min(value, 255u) << shift;
+// One source row interpolated across the target's columns, four floats (by channel shift) per
+// target pixel: the "top" or "bottom" value of the bilinear blend.
+void blend_row(const Pixmap& source, int source_y, const std::vector<Tap>& columns, std::vector<float>& out) {
+    const std::uint32_t* row = &source.pixels[static_cast<std::size_t>(source_y) * source.width];
+    float* value = out.data();
+    for (const Tap& column : columns) {
+        const std::uint32_t a = row[column.first], b = row[column.second];
+        for (int shift = 0; shift < 32; shift += 8) {
+            *value++ = channel(a, shift) + (channel(b, shift) - channel(a, shift)) * column.weight;
+        }
     }
-    return result;
+}
+
+// Rounds half away from zero like std::lround for the values met here (about 0 to 255), without
+// its call: the float is exact in a double, and so is adding a half to it.
+std::uint32_t round_channel(float value) {
+    const double rounded = static_cast<double>(value) + 0.5;
+    return rounded <= 0.0 ? 0u : std::min(static_cast<std::uint32_t>(rounded), 255u);
 }
 
 }  // namespace
 
+// Each source row is blended across the columns once and kept while the target rows that fall
+// between it and its neighbour use it; the arithmetic is that of blending each pixel's four
+// neighbours in turn, so the result is the same to the bit.
 Pixmap resize_bilinear(const Pixmap& source, int width, int height) {
     Pixmap target(std::max(width, 1), std::max(height, 1), source.has_alpha);
     if (source.empty() || source.pixels.size() < static_cast<std::size_t>(source.width) * source.height)
         return target;
     const std::vector<Tap> columns = taps(source.width, target.width);
     const std::vector<Tap> rows = taps(source.height, target.height);
+    const std::size_t row_values = static_cast<std::size_t>(target.width) * 4;
+    std::vector<float> top(row_values), bottom(row_values);
+    int top_row = -1, bottom_row = -1;
     for (int y = 0; y < target.height; ++y) {
         const Tap& row = rows[static_cast<std::size_t>(y)];
+        if (row.first == bottom_row && row.first != top_row) {
+            std::swap(top, bottom);
+            std::swap(top_row, bottom_row);
+        }
+        if (row.first != top_row) {
+            blend_row(source, row.first, columns, top);
+            top_row = row.first;
+        }
+        if (row.second != bottom_row) {
+            blend_row(source, row.second, columns, bottom);
+            bottom_row = row.second;
+        }
+        std::uint32_t* out = &target.at(0, y);
         for (int x = 0; x < target.width; ++x) {
-            const Tap& column = columns[static_cast<std::size_t>(x)];
-            target.at(x, y) = blend(source.at(column.first, row.first), source.at(column.second, row.first),
-                                    source.at(column.first, row.second), source.at(column.second, row.second),
-                                    column.weight, row.weight);
+            std::uint32_t pixel = 0;
+            for (int c = 0; c < 4; ++c) {
+                const float t = top[static_cast<std::size_t>(x) * 4 + c];
+                const float b = bottom[static_cast<std::size_t>(x) * 4 + c];
+                pixel |= round_channel(t + (b - t) * row.weight) << (8 * c);
+            }
+            out[x] = pixel;
         }
     }
     return target;

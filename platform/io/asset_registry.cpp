@@ -1,5 +1,7 @@
 // The registry behind "incbin::" URLs and the table of files embedded by the build.
 #include <map>
+#include <mutex>
+#include <shared_mutex>
 #include <vector>
 
 #include "kit/assets.h"
@@ -13,6 +15,12 @@ using Registry = std::map<std::string, std::span<const std::uint8_t>, std::less<
 Registry& registry() {
     static Registry assets;
     return assets;
+}
+
+// Pictures may be decoded on worker threads (preload_image) while the program registers more.
+std::shared_mutex& registry_lock() {
+    static std::shared_mutex lock;
+    return lock;
 }
 
 std::vector<EmbeddedFile>& embedded_table() {
@@ -30,10 +38,12 @@ void add_embedded_files(std::span<const EmbeddedFile> files) {
 }  // namespace detail
 
 void register_asset(const std::string& name, const void* bytes, std::size_t length) {
+    const std::unique_lock writing(registry_lock());
     registry()[name] = {static_cast<const std::uint8_t*>(bytes), length};
 }
 
 std::span<const std::uint8_t> find_asset(std::string_view name) {
+    const std::shared_lock reading(registry_lock());
     const auto found = registry().find(name);
     return found == registry().end() ? std::span<const std::uint8_t>{} : found->second;
 }

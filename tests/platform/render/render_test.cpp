@@ -2,6 +2,7 @@
 // grabs the back buffer and checks pixels.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -249,7 +250,7 @@ TEST_F(Render, PixelsLiveInTheTextureAndComeBackWhenLocked) {
 TEST_F(Render, SourcePicturesAreMadeWhenNeededAndAgainAfterUnloading) {
     kit::Pixmap map(2, 1);
     map.pixels = {0xFFC83200u, 0x10FF8041u};  // the second does not survive premultiplying
-    int made = 0;
+    std::atomic<int> made = 0;  // preloading makes them on a worker thread
     const auto source = [&] {
         ++made;
         return std::make_shared<kit::Pixmap>(map);
@@ -277,9 +278,11 @@ TEST_F(Render, SourcePicturesAreMadeWhenNeededAndAgainAfterUnloading) {
     EXPECT_TRUE(same(draw_and_read(picture, 220), first));
     EXPECT_EQ(made, 2);
     kit::unload_image(picture);
-    kit::preload_image(picture);
+    kit::preload_image(picture);  // starts making them at once, without waiting for them
+    for (int waited = 0; made < 3 && waited < 10000; waited += 10) kit::delay_ms(10);
     EXPECT_EQ(made, 3);
     EXPECT_EQ(kit::read_pixel(*kit::lock_image(picture), 1, 0), 0x10FF8041u);
+    EXPECT_EQ(made, 3);  // the worker's pixels were taken, not made once more
 
     // A source that gives another size than promised draws nothing.
     kit::draw_image(kit::load_image(source, 3, 1, 0), 230, 450);
