@@ -1,6 +1,9 @@
 // Start and end of the platform layer, the installed backend and the event pump.
 #include <cstdio>
 #include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "audio/audio_backend.h"
 #include "core/backend.h"
@@ -29,7 +32,18 @@ Backend& backend() {
 
 bool has_backend() { return installed() != nullptr; }
 
+// Large blocks (pictures being decoded and resized, texture uploads, the software renderer's
+// buffers) come from and go back to the system whole. Left alone, the C library raises that size
+// after the first large block is freed, and later ones then stay in its heap as resident memory
+// after they are freed.
+void keep_large_blocks_apart() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}
+
 void install_backend(std::unique_ptr<Backend> next) {
+    keep_large_blocks_apart();
     if (installed()) {
         audio_stop();
         reset_graphics_state();
