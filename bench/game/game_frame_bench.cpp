@@ -119,9 +119,13 @@ void report_background_ready(const char* backend, bool opengl) {
         cpu_ms += thread_cpu_ms() - cpu_start;
         wall_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     };
+    // Reading a pixel back waits until everything drawn so far is rasterised, so that work does
+    // not land in the timed part.
+    const auto finish_drawing = [probe = kit::create_image(1, 1, 1, 0)] { kit::grab_image(probe, 0, 0); };
     for (int round = 0; round < 3; ++round) {
         world().background_list.for_each([&](Background& b) {
             kit::unload_image(b.image);
+            if (opengl) finish_drawing();
             if (!opengl) {
                 const auto row = std::ranges::find(background_rows(), b.name, &BackgroundRow::name);
                 timed([&] { kit::resize_pixmap(*kit::load_pixmap(row->url), side, side); }, wall, cpu);
@@ -131,6 +135,7 @@ void report_background_ready(const char* backend, bool opengl) {
                     kit::draw_image(b.image, 400, 300);
                 }, wall, cpu);
                 kit::unload_image(b.image);
+                finish_drawing();
                 kit::preload_image(b.image);
                 kit::delay_ms(100);
                 timed([&] { kit::draw_image(b.image, 400, 300); }, upload_wall, upload_cpu);
