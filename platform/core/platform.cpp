@@ -32,13 +32,14 @@ Backend& backend() {
 
 bool has_backend() { return installed() != nullptr; }
 
-// Large blocks (pictures being decoded and resized, texture uploads, the software renderer's
-// buffers) come from and go back to the system whole. Left alone, the C library raises that size
-// after the first large block is freed, and later ones then stay in its heap as resident memory
-// after they are freed.
+// Blocks of 2 MiB and more (whole pictures at drawn size, their texture copies) come from and go
+// back to the system whole. Left alone, the C library raises that size after the first such block
+// is freed, and later ones then stay in its heap as resident memory after they are freed. Smaller
+// blocks, such as the renderer's per-frame buffers, are reused inside the heap: fresh pages from
+// the system for them every frame would cost more than the drawing.
 void keep_large_blocks_apart() {
 #if defined(__GLIBC__)
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 2 * 1024 * 1024);
 #endif
 }
 

@@ -1,5 +1,6 @@
 // Images: loading, strips, grabbing from the back buffer, handles and editable pixels.
 #include <algorithm>
+#include <system_error>
 
 #include "core/backend.h"
 #include "graphics/decode.h"
@@ -188,8 +189,12 @@ void preload_image(const ImageRef& image) {
     // and the first draw only uploads them. The headless backend needs no pixels at all.
     const bool renderer_needs_pixels = detail::graphics_state().open && !detail::backend().is_headless();
     if (renderer_needs_pixels && image->frames.empty() && !image->gpu && image->can_remake()) {
-        if (!image->making.valid()) image->making = std::async(std::launch::async, image->remake);
-        return;
+        try {
+            if (!image->making.valid()) image->making = std::async(std::launch::async, image->remake);
+            return;
+        } catch (const std::system_error&) {
+            // No thread to spare: they are made here and now instead.
+        }
     }
     hand_to_backend(image);
 }
