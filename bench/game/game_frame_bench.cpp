@@ -22,6 +22,7 @@
 #include <functional>
 #include <string>
 
+#include "game/aliens.h"
 #include "game/backgrounds.h"
 #include "game/overlays.h"
 #include "game/play_state.h"
@@ -47,8 +48,10 @@ constexpr Goals real_goals{150, 160, 160};
 constexpr double update_game_goal_ms = 0.3;
 
 // The same field every time: the level set-up then picks the same backgrounds, which stay ready,
-// as they do in a game between two level starts.
+// as they do in a game between two level starts. The aliens left from the last frame go first, as
+// their explosions draw random numbers.
 void build_heavy_field() {
+    clear_aliens();
     kit::seed_rnd(12);
     setup_level(12);
     // The rocks of level 12 split into all sizes: 12 big, 24 medium and 48 small.
