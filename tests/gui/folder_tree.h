@@ -53,8 +53,14 @@ public:
                 "picture.PNG", "song.ogg",  "tool.exe", "\xC3\xBCnicode caf\xC3\xA9.txt"};
     }
 
-    // A mode-000 folder stays readable to root, who runs the tests in CI.
-    static bool permissions_apply() { return ::geteuid() != 0; }
+    // A mode-000 folder stays readable to root, who runs the tests in CI; Windows has no such modes.
+    static bool permissions_apply() {
+#ifdef _WIN32
+        return false;
+#else
+        return ::geteuid() != 0;
+#endif
+    }
     void lock() const { std::filesystem::permissions(root_ / "locked", std::filesystem::perms::none); }
 
 private:
