@@ -7,6 +7,11 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 prefix=$(bash "$root/scripts/windows-deps.sh")
 dir="$root/build-windows"
+# pkg-config's answers stay in the CMake cache: a new prefix needs a fresh configuration.
+if [ -f "$dir/CMakeCache.txt" ] &&
+  [ "$(sed -n 's/^QUORVANE_MINGW_PREFIX:[A-Z]*=//p' "$dir/CMakeCache.txt")" != "$prefix" ]; then
+  rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
+fi
 
 bash "$root/scripts/build.sh" "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
   -DQUORVANE_MINGW_PREFIX="$prefix" -DQUORVANE_TESTS=OFF -DQUORVANE_BENCH=OFF "$@"

@@ -9,7 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh" --windows >&2
 
 # Raise when the way the libraries are built below changes, so the next run builds a new prefix.
-recipe=1
+recipe=2
 sources=(libsdl2 libpng1.6 libjpeg-turbo libogg libvorbis freetype curl libepoxy)
 # The versions apt knows of a source package, newest first.
 source_versions() {
@@ -106,7 +106,9 @@ cmake_dep libogg
 cmake_dep libvorbis
 cmake_dep libpng1.6 -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF
 cmake_dep libjpeg-turbo -DENABLE_SHARED=OFF -DWITH_TURBOJPEG=OFF
-cmake_dep freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+# FreeType reads gzip through MinGW's zlib, the one libpng links: its own inflate copy would
+# define zlib's symbols a second time.
+cmake_dep freetype -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
   -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 # Plain HTTP is all the score server speaks.
 cmake_dep curl -DHTTP_ONLY=ON -DCURL_USE_OPENSSL=OFF -DCURL_USE_SCHANNEL=OFF -DCURL_ZLIB=OFF \

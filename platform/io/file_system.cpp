@@ -1,12 +1,8 @@
-// File-system queries: file kinds, directory listings, the working directory and drives.
+// File-system queries: file kinds, directory listings and the working directory.
 #include <filesystem>
 
 #include "io/utf8_path.h"
 #include "kit/stream.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 namespace kit {
 
@@ -57,19 +53,6 @@ bool change_dir(const std::string& path) {
     std::error_code error;
     fs::current_path(detail::path_from_utf8(path), error);
     return !error;
-}
-
-std::vector<std::string> list_drives() {
-#ifdef _WIN32
-    std::vector<std::string> drives;
-    const DWORD mask = GetLogicalDrives();
-    for (int letter = 0; letter < 26; ++letter) {
-        if (mask & (DWORD{1} << letter)) drives.push_back(std::string(1, char('A' + letter)) + ":/");
-    }
-    return drives;
-#else
-    return {"/"};
-#endif
 }
 
 }  // namespace kit

@@ -31,6 +31,7 @@ void reset_game_state() {
 void start_game_from_scratch() {
     // The score file goes to a folder of its own, and no score server answers.
     static const auto folder = std::filesystem::temp_directory_path() / ("quorvane_game_test_" + std::to_string(getpid()));
+    std::filesystem::current_path(std::filesystem::temp_directory_path());  // Windows removes no working directory
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     std::filesystem::current_path(folder);

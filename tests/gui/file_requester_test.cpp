@@ -1,6 +1,7 @@
 // The file and path requesters browsing a folder tree made by the test.
 #include "folder_tree.h"
 #include "kit/stream.h"
+#include "kit/system.h"
 #include "modal_script.h"
 #include "orbel/file_requester.h"
 
@@ -52,7 +53,7 @@ TEST_F(FileRequesters, ListsTheFolderGoesInAndBackUpAndOpensAClickedFile) {
         EXPECT_EQ(name_field()->text, "");  // ... and forgets the file chosen before
     });
     script.click(list_row("..")).then([] { EXPECT_EQ(rows(), root_rows(FolderTree::files())); });
-    script.click(list_row("to_alpha")).then([&] { EXPECT_EQ(rows(), alpha_rows); });
+    script.click(list_row(FolderTree::links_apply() ? "to_alpha" : "alpha")).then([&] { EXPECT_EQ(rows(), alpha_rows); });
     script.click(list_row("inner.txt")).then([] { EXPECT_EQ(name_field()->text, "inner.txt"); });
     script.click(inside<orbel::Button>("Open"));
 
@@ -134,24 +135,28 @@ TEST_F(FileRequesters, ConfirmingWithNothingChosenAlertsAndStaysOpen) {
 }
 
 TEST_F(FileRequesters, AnotherDriveIsShownAndBecomesTheLastFolder) {
+    // The root that holds the temporary folder ("/" or "C:/") and the first folder on the way there.
+    const std::filesystem::path temp = std::filesystem::temp_directory_path();
+    const std::string root = temp.root_path().generic_string();
+    const std::string first_folder = temp.relative_path().begin()->generic_string();
     ModalScript script;
     script.then([] {
         std::vector<std::string> drives;
         for (const auto& item : find_gadget<orbel::ComboBox>("", 0)->items) drives.push_back(item.text);
         ASSERT_GE(drives.size(), 2u);
         EXPECT_EQ(drives[0], orbel::requester_memory().last_dir);  // where it started, then the roots
-        EXPECT_EQ(drives[1], "/");
+        EXPECT_EQ(drives[1], kit::drive_roots().front().path);
     });
-    choose_in_combo(script, "/", 0);
-    script.then([] {
-        EXPECT_EQ(orbel::requester_memory().last_dir, "/");
+    choose_in_combo(script, root, 0);
+    script.then([&] {
+        EXPECT_EQ(orbel::requester_memory().last_dir, root);
         const std::vector<std::string> shown = rows();
-        EXPECT_NE(std::find(shown.begin(), shown.end(), "tmp"), shown.end());
+        EXPECT_NE(std::find(shown.begin(), shown.end(), first_folder), shown.end());
     });
     script.click(inside<orbel::Button>("Cancel"));
     EXPECT_EQ(open_file(), "");
-    EXPECT_EQ(orbel::requester_memory().last_dir, "/");
-    EXPECT_EQ(kit::current_dir(), "/");
+    EXPECT_EQ(orbel::requester_memory().last_dir, root);
+    EXPECT_EQ(kit::current_dir(), root);
 }
 
 TEST_F(FileRequesters, FoldersThatCannotBeReadShowOnlyTheWayBack) {
@@ -159,12 +164,13 @@ TEST_F(FileRequesters, FoldersThatCannotBeReadShowOnlyTheWayBack) {
     script.then([&] { std::filesystem::remove(tree.path("with space")); });  // gone while shown
     script.click(list_row("with space")).then([] { EXPECT_EQ(rows(), std::vector<std::string>{".."}); });
     script.click(list_row("..")).then([] { EXPECT_EQ(rows().front(), ".."); });
-    // A link to the folder itself opens the same folder again.
-    script.click(list_row("self")).then([] {
-        std::vector<std::string> expected = root_rows(FolderTree::files());
-        std::erase(expected, "with space");
-        EXPECT_EQ(rows(), expected);
-    });
+    if (FolderTree::links_apply()) {  // a link to the folder itself opens the same folder again
+        script.click(list_row("self")).then([] {
+            std::vector<std::string> expected = root_rows(FolderTree::files());
+            std::erase(expected, "with space");
+            EXPECT_EQ(rows(), expected);
+        });
+    }
     if (FolderTree::permissions_apply()) {  // root reads a mode-000 folder all the same
         script.then([&] { tree.lock(); });
         script.click(list_row("locked")).then([] { EXPECT_EQ(rows(), std::vector<std::string>{".."}); });

@@ -73,6 +73,7 @@ TEST(FolderListing, AFolderThatCannotBeReadGivesNothing) {
 }
 
 TEST(FolderListing, LinksToFoldersListTheirTarget) {
+    if (!FolderTree::links_apply()) GTEST_SKIP() << "no symbolic links in this build";
     FolderTree tree;
     const auto through_link = orbel::folder_entries(tree.path("to_alpha"), ".*", false);
     ASSERT_TRUE(through_link);

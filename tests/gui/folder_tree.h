@@ -1,6 +1,6 @@
 // A small folder tree made on disk for the file requester tests: a file of each icon kind, hidden
-// entries, names with spaces and UTF-8, sub-folders, a link to a folder, a link loop and a link to
-// the folder itself. Removed again with the fixture.
+// entries, names with spaces and UTF-8, sub-folders, and where the system makes them a link to a
+// folder, a link loop and a link to the folder itself. Removed again with the fixture.
 #pragma once
 
 #include <unistd.h>
@@ -26,7 +26,8 @@ public:
         for (const char* file : {"picture.PNG", "song.ogg", "page.htm", "pack.zip", "notes.txt", "tool.exe",
                                  "photo.jpeg", "\xC3\xBCnicode caf\xC3\xA9.txt", ".hidden.txt", "alpha/inner.txt",
                                  "alpha/deep.png"})
-            std::ofstream(root_ / file) << "x";
+            std::ofstream(root_ / std::u8string(reinterpret_cast<const char8_t*>(file))) << "x";
+        if (!links_apply()) return;
         std::filesystem::create_directory_symlink("alpha", root_ / "to_alpha");
         std::filesystem::create_directory_symlink(".", root_ / "self");
         std::filesystem::create_symlink("loop_b", root_ / "loop_a");
@@ -46,6 +47,7 @@ public:
 
     // The listing of the root, in order.
     static std::vector<std::string> folders() {
+        if (!links_apply()) return {"..", ".hidden_dir", "alpha", "Beta", "locked", "with space"};
         return {"..", ".hidden_dir", "alpha", "Beta", "locked", "self", "to_alpha", "with space"};
     }
     static std::vector<std::string> files() {
@@ -53,8 +55,23 @@ public:
                 "picture.PNG", "song.ogg",  "tool.exe", "\xC3\xBCnicode caf\xC3\xA9.txt"};
     }
 
-    // A mode-000 folder stays readable to root, who runs the tests in CI.
-    static bool permissions_apply() { return ::geteuid() != 0; }
+    // The Windows build's file-system library makes no symbolic links (and Windows lets few users
+    // make them): there the tree has none.
+    static bool links_apply() {
+#ifdef _WIN32
+        return false;
+#else
+        return true;
+#endif
+    }
+    // A mode-000 folder stays readable to root, who runs the tests in CI; Windows has no such modes.
+    static bool permissions_apply() {
+#ifdef _WIN32
+        return false;
+#else
+        return ::geteuid() != 0;
+#endif
+    }
     void lock() const { std::filesystem::permissions(root_ / "locked", std::filesystem::perms::none); }
 
 private:

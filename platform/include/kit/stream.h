@@ -57,6 +57,5 @@ std::string next_file(const DirRef& dir);  // "." and ".." included; "" ends the
 void close_dir(const DirRef& dir);
 std::string current_dir();
 bool change_dir(const std::string& path);
-std::vector<std::string> list_drives();  // drive roots ("C:/", ...); "/" where there are no drives
 
 }  // namespace kit

@@ -22,7 +22,7 @@ TEST(FileSystemTest, FileTypeTellsFilesFromDirectories) {
 TEST(FileSystemTest, ListingIncludesDotEntriesAndEndsWithEmptyNames) {
     test::TempDir dir;
     std::ofstream(dir.file("score.sco")) << "x";
-    std::ofstream(dir.file("caf\u00e9.txt")) << "x";
+    std::ofstream(dir.path() / u8"caf\u00e9.txt") << "x";  // a UTF-8 name whatever the system's code page
     std::filesystem::create_directory(dir.path() / "sub");
 
     const DirRef listing = read_dir(dir.path().string());
