@@ -75,7 +75,8 @@ struct Screenshot {
         return n;
     }
     int yellow_pixels(int x0, int y0, int x1, int y1) const {
-        return pixels_where(x0, y0, x1, y1, [](const unsigned char* p) { return p[0] > 180 && p[1] > 180 && p[2] < 90; });
+        return pixels_where(x0, y0, x1, y1,
+                            [](const unsigned char* p) { return p[0] > 180 && p[1] > 180 && p[2] < 90; });
     }
     // The skin's check marks are orange.
     int orange_pixels(int x0, int y0, int x1, int y1) const {
@@ -294,10 +295,6 @@ TEST(EndToEnd, MenuWindowsPlayPauseAndExit) {
     game.start_and_wait_for_menu();
     if (HasFatalFailure()) return;
     const Screenshot& menu = game.menu;
-    const auto click = [&](int x, int y) { game.click(x, y); };
-    const auto shows = [&](const char* name, const std::function<bool(const Screenshot&)>& seen) {
-        return game.shows(name, seen);
-    };
     // Gadgets on the desktop sit below its client origin, y 21: "New Game" spans y 321 to 344.
     // The high-score window's yellow headers.
     const auto headers = [](const Screenshot& shot) { return shot.yellow_pixels(160, 95, 640, 115); };
@@ -309,16 +306,16 @@ TEST(EndToEnd, MenuWindowsPlayPauseAndExit) {
     };
 
     game.held_click(400, 362);  // "High Scores"
-    ASSERT_TRUE(shows("scores", [&](const Screenshot& s) { return headers(s) > 50; })) << "no high-score window";
-    click(202, 507);  // its "Ok"
-    ASSERT_TRUE(shows("scores_closed", [&](const Screenshot& s) { return headers(s) == 0; }));
+    ASSERT_TRUE(game.shows("scores", [&](const Screenshot& s) { return headers(s) > 50; })) << "no high-score window";
+    game.click(202, 507);  // its "Ok"
+    ASSERT_TRUE(game.shows("scores_closed", [&](const Screenshot& s) { return headers(s) == 0; }));
 
-    click(400, 422);  // "Credits"
-    ASSERT_TRUE(shows("credits", box_over_menu)) << "no credits box";
-    click(400, credits_ok);
-    ASSERT_TRUE(shows("credits_closed", box_gone)) << "the credits box did not close";
+    game.click(400, 422);  // "Credits"
+    ASSERT_TRUE(game.shows("credits", box_over_menu)) << "no credits box";
+    game.click(400, credits_ok);
+    ASSERT_TRUE(game.shows("credits_closed", box_gone)) << "the credits box did not close";
 
-    click(400, 332);  // "New Game"
+    game.click(400, 332);  // "New Game"
     Screenshot play;
     // The HUD's lives icons at the top right show that play is drawn.
     ASSERT_TRUE(wait_for(60s, [&] {
@@ -356,11 +353,11 @@ TEST(EndToEnd, MenuWindowsPlayPauseAndExit) {
     // Esc to the menu, Esc to resume, Esc to the menu again.
     const auto in_play = [](const Screenshot& s) { return s.bright_pixels(600, 7, 760, 37, 120) > 50; };
     xdotool("key Escape");
-    ASSERT_TRUE(shows("paused", menu_is_shown)) << "Esc did not bring the menu";
+    ASSERT_TRUE(game.shows("paused", menu_is_shown)) << "Esc did not bring the menu";
     xdotool("key Escape");
-    ASSERT_TRUE(shows("resumed", in_play)) << "Esc did not resume play";
+    ASSERT_TRUE(game.shows("resumed", in_play)) << "Esc did not resume play";
     xdotool("key Escape");
-    ASSERT_TRUE(shows("paused_again", menu_is_shown));
+    ASSERT_TRUE(game.shows("paused_again", menu_is_shown));
 
     game.exit_from_menu();
 

@@ -71,6 +71,14 @@ click() {
   sleep 0.3
 }
 
+# Press and release at once, often between two frames, as a quick hand or a touchpad tap makes it.
+quick_click() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.3
+  xdotool click 1
+  sleep 0.4
+}
+
 shot() {
   xdotool mousemove 795 595  # the pointer out of the way
   sleep 0.5

@@ -52,9 +52,7 @@ expect_values "level=80"  # seen while the button is still down
 xdotool mouseup 1
 
 # "Music" (client 25, 60, so screen 45, 101): a quick click toggles it.
-xdotool mousemove 52 109
-sleep 0.3
-xdotool click 1
+quick_click 52 109
 expect_values "music=1"
 shot after
 

@@ -10,14 +10,6 @@ set -euo pipefail
 source "$(dirname "$0")/gallery_e2e_lib.sh"
 start_gallery "$1" "$(pwd)/gallery_lists_e2e"
 
-# Press and release between two frames.
-quick_click() {
-  xdotool mousemove "$1" "$2"
-  sleep 0.3
-  xdotool click 1
-  sleep 0.4
-}
-
 shot before
 # The "View" title, then its first item; the menu stays open after the release on the title.
 click 52 8

@@ -26,10 +26,7 @@ click 400 509  # the "Requesters" window's title bar: it becomes the active wind
 click 90 537   # its "Open file..."
 shot requester
 click 260 "$(row 2)"   # "sub folder", after ".."
-xdotool mousemove 260 "$(row 3)"   # "chosen file.txt", after ".." and the separator row
-sleep 0.3
-xdotool click 1
-sleep 0.4
+quick_click 260 "$(row 3)"   # "chosen file.txt", after ".." and the separator row
 click 260 452  # "Open"
 expect_line "chosen Open file: $(realpath "$tree/sub folder")/chosen file.txt"
 
