@@ -1,4 +1,4 @@
-#include "group_committer.hpp"
+#include "group_committer.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "http_front.hpp"
+#include "http_front.h"
 
 #include <event2/buffer.h>
 #include <event2/event.h>

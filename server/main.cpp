@@ -3,10 +3,10 @@
 #include <iostream>
 #include <thread>
 
-#include "operator_commands.hpp"
-#include "request_log.hpp"
-#include "score_server.hpp"
-#include "server_config.hpp"
+#include "operator_commands.h"
+#include "request_log.h"
+#include "score_server.h"
+#include "server_config.h"
 
 namespace {
 

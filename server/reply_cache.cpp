@@ -1,4 +1,4 @@
-#include "reply_cache.hpp"
+#include "reply_cache.h"
 
 namespace scored {
 namespace {

@@ -1,6 +1,6 @@
-#include "score_server.hpp"
+#include "score_server.h"
 
-#include "validation.hpp"
+#include "validation.h"
 
 namespace scored {
 namespace {

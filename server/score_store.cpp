@@ -1,7 +1,7 @@
-#include "score_store.hpp"
+#include "score_store.h"
 
-#include "postgres_store.hpp"
-#include "sqlite_store.hpp"
+#include "postgres_store.h"
+#include "sqlite_store.h"
 
 namespace scored {
 

@@ -1,13 +1,13 @@
 #pragma once
 // The score service: routes the four requests the game makes to validation, the rate limits,
 // the group committer (writes) and the reply cache (reads), over the HTTP front.
-#include "group_committer.hpp"
-#include "http_front.hpp"
-#include "query_string.hpp"
-#include "rate_limiter.hpp"
-#include "reply_cache.hpp"
-#include "request_log.hpp"
-#include "server_config.hpp"
+#include "group_committer.h"
+#include "http_front.h"
+#include "query_string.h"
+#include "rate_limiter.h"
+#include "reply_cache.h"
+#include "request_log.h"
+#include "server_config.h"
 
 namespace scored {
 

@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "score_store.hpp"
+#include "score_store.h"
 
 namespace scored {
 

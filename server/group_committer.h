@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "score_store.hpp"
+#include "score_store.h"
 
 namespace scored {
 

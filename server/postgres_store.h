@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "score_store.hpp"
+#include "score_store.h"
 
 namespace scored {
 

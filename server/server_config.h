@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "score_store.hpp"
+#include "score_store.h"
 
 namespace scored {
 
