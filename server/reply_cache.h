@@ -1,45 +1,37 @@
 #pragma once
-// Read side of the server: a pool of reading connections and a cache of computed replies.
-// Every cached reply is stamped with the database's data version, read before each use, so any
-// change (this server's writes, another server's on a shared database, or an operator's
-// removal) makes it stale at once.
+// Replies computed from the database, each stamped with the database's data version it was
+// computed at. A reply is served as current only for that exact version, so any change (this
+// server's writes, another server's on a shared database, an operator's removal) makes it stale
+// at once; a stale reply is still there for when the database cannot be asked.
+#include <atomic>
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
-#include <vector>
-
-#include "score_store.h"
 
 namespace scored {
 
 class ReplyCache {
 public:
-    explicit ReplyCache(std::string location);
-    ~ReplyCache();
-    ReplyCache(const ReplyCache&) = delete;
-    ReplyCache& operator=(const ReplyCache&) = delete;
+    // The reply under `key` computed at `version`.
+    std::optional<std::string> find(const std::string& key, int64_t version);
+    // The newest reply under `key`, whatever its version.
+    std::optional<std::string> find_any(const std::string& key);
+    // Keeps the reply unless a newer one is there.
+    void store(const std::string& key, int64_t version, std::string reply);
 
-    using Compute = std::function<std::string(ScoreStore&)>;
-    // The cached reply under `key`, or `compute`'s result on a pooled connection.
-    std::string get(const std::string& key, const Compute& compute);
-    // `compute`'s result on a pooled connection, never cached.
-    std::string fresh(const Compute& compute);
+    int64_t hits() const { return hits_; }
+    int64_t misses() const { return misses_; }
 
 private:
-    std::unique_ptr<ScoreStore> take_connection();
-    void give_back(std::unique_ptr<ScoreStore> connection);
-
-    std::string location_;
-    std::mutex pool_mutex_;
-    std::vector<std::unique_ptr<ScoreStore>> idle_;
-
-    std::mutex cache_mutex_;
-    std::unique_ptr<ScoreStore> watcher_;  // only asked for the data version
-    int64_t cached_version_ = -1;
-    std::unordered_map<std::string, std::string> replies_;
+    struct Entry {
+        int64_t version;
+        std::string reply;
+    };
+    std::mutex mutex_;
+    std::unordered_map<std::string, Entry> replies_;
+    std::atomic<int64_t> hits_ = 0, misses_ = 0;
 };
 
 }  // namespace scored
