@@ -6,6 +6,7 @@
 #include <mutex>
 #include <set>
 
+#include "hostile_clients.h"
 #include "server_process.h"
 
 namespace scored {
@@ -76,6 +77,32 @@ TEST(ScoreServerProcess, SigtermStopsCleanly) {
     const std::string log = server.log();
     EXPECT_NE(log.find("GET /net_counter.php?f=quorvane.cnt 200"), std::string::npos) << log;
     EXPECT_NE(log.find("stopped"), std::string::npos) << log;
+}
+
+// Pipelined writes, part of the first reply read, then the connection closed or reset: the
+// replies still to come go to a dead socket, which must cost the server nothing.
+TEST(ScoreServerProcess, ClientsClosingMidPipelineDoNotStopIt) {
+    TempDir dir;
+    ServerProcess server(dir, "server.log", dir.file("scores.db"));
+    ASSERT_GT(server.port(), 0) << server.log();
+    for (int round = 0; round < 20; ++round) {
+        const int fd = testing::connect_from("127.0.0.1", server.port());
+        ASSERT_GE(fd, 0);
+        std::string requests;
+        for (int i = 0; i < 10; ++i)
+            requests += "GET /net_write.php?f=pipe&s=" + std::to_string(round * 10 + i) +
+                        "&n=P&l=1 HTTP/1.1\r\n\r\n";
+        send(fd, requests.data(), requests.size(), MSG_NOSIGNAL);
+        char part[16];
+        recv(fd, part, sizeof part, 0);
+        if (round % 2) {
+            const linger reset{1, 0};
+            setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        }
+        close(fd);
+    }
+    EXPECT_EQ(http_get(server.port(), "/net_counter.php?f=alive").body, "1\r\n") << server.log();
+    EXPECT_EQ(server.signal_and_wait(SIGTERM), 0) << "the server ended before it was stopped";
 }
 
 }  // namespace

@@ -24,13 +24,18 @@ class ServerProcess {
 public:
     // `database` is what --db takes; rate limits are off and every record is listed, unless
     // `options` say otherwise.
+    // A `descriptor_limit` runs it under `ulimit -n` of that many.
     ServerProcess(const TempDir& dir, const std::string& log_name, const std::string& database,
-                  const std::vector<std::string>& options = {})
+                  const std::vector<std::string>& options = {}, int descriptor_limit = 0)
         : log_path_(dir.file(log_name)) {
         std::vector<std::string> args = {QUORVANE_SCORED_PATH, "--port", "0", "--db", database,
                                          "--top", "10000", "--writes-per-minute", "0",
                                          "--counter-per-minute", "0"};
         args.insert(args.end(), options.begin(), options.end());
+        if (descriptor_limit > 0)
+            args.insert(args.begin(), {"/bin/sh", "-c",
+                                       "ulimit -n " + std::to_string(descriptor_limit) +
+                                           " && exec \"$0\" \"$@\""});
         std::vector<char*> argv;
         for (auto& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);
@@ -54,11 +59,11 @@ public:
     int port() const { return port_; }
     HttpReply get(const std::string& target) const { return http_get(port_, target); }
 
-    // Sends the signal and answers the exit status (-1 if it did not end within five seconds).
-    int signal_and_wait(int signal) {
+    // Sends the signal and answers the exit status (-1 if it did not end within `patience`).
+    int signal_and_wait(int signal, std::chrono::seconds patience = std::chrono::seconds(5)) {
         using namespace std::chrono_literals;
         kill(pid_, signal);
-        for (auto deadline = std::chrono::steady_clock::now() + 5s;
+        for (auto deadline = std::chrono::steady_clock::now() + patience;
              std::chrono::steady_clock::now() < deadline;) {
             int status = 0;
             if (waitpid(pid_, &status, WNOHANG) == pid_) {
