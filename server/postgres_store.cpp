@@ -9,6 +9,8 @@
 #include <initializer_list>
 #include <utility>
 
+#include "client_address.h"
+
 namespace scored {
 namespace {
 
@@ -35,10 +37,13 @@ constexpr const char* schema_sql =
     "CREATE TABLE IF NOT EXISTS list_changes(id INT PRIMARY KEY, version BIGINT NOT NULL);"
     "INSERT INTO list_changes VALUES(1, 0) ON CONFLICT DO NOTHING;";
 
-// Checks the bans, then stores the record unless it is there; answers (banned, stored) counts.
+// Checks the bans (an address ban names the client's network, or, made before bans went by
+// network, its exact address), then stores the record unless it is there; answers (banned,
+// stored) counts.
 constexpr const char* insert_record_sql =
     "WITH banned AS (SELECT 1 FROM bans WHERE list = $1::text AND"
-    "   ((kind = 'name' AND value = $2::bytea) OR (kind = 'address' AND value = $7::bytea))),"
+    "   ((kind = 'name' AND value = $2::bytea) OR"
+    "    (kind = 'address' AND value IN ($7::bytea, $8::bytea)))),"
     " stored AS (INSERT INTO records(list, name, score, level, submitted_at, address)"
     "   SELECT $1::text, $2::bytea, $3::bigint, $4::bigint, $5::bigint, $6::text"
     "   WHERE NOT EXISTS (SELECT 1 FROM banned) ON CONFLICT DO NOTHING RETURNING 1)"
@@ -90,7 +95,10 @@ private:
 
 class Connection {
 public:
-    explicit Connection(const std::string& url) : url_(url) { connect(); }
+    Connection(const std::string& url, const std::string& password)
+        : url_(url), password_(password) {
+        connect();
+    }
     ~Connection() { PQfinish(conn_); }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -193,8 +201,9 @@ private:
     void connect() {
         // The URL may carry every setting; the connect timeout keeps a dead host from hanging
         // a request for long.
-        const char* keys[] = {"dbname", "connect_timeout", nullptr};
-        const char* values[] = {url_.c_str(), "5", nullptr};
+        // A password given apart from the URL comes last, so it wins over one in the URL.
+        const char* keys[] = {"dbname", "connect_timeout", "password", nullptr};
+        const char* values[] = {url_.c_str(), "5", password_.c_str(), nullptr};
         conn_ = PQconnectdbParams(keys, values, /*expand_dbname*/ 1);
         if (PQstatus(conn_) != CONNECTION_OK) fail("cannot connect to the database");
     }
@@ -204,6 +213,7 @@ private:
     }
 
     std::string url_;
+    std::string password_;  // empty: the URL's, or libpq's password file
     PGconn* conn_ = nullptr;
 };
 
@@ -213,7 +223,8 @@ const char* kind_text(BanKind kind) {
 
 class PostgresStore final : public ScoreStore {
 public:
-    PostgresStore(const std::string& url, StoreRole role, Sync sync) : db_(url) {
+    PostgresStore(const std::string& url, StoreRole role, Sync sync, const std::string& password)
+        : db_(url, password) {
         if (role != StoreRole::reader)
             db_.run_script((std::string("BEGIN;") + schema_lock + ";" + schema_sql + "COMMIT;")
                                .c_str());
@@ -231,7 +242,7 @@ public:
                 statements.push_back({insert_record_sql,
                                       {{w->list}, bytes(w->name), {std::to_string(w->score)},
                                        {std::to_string(w->level)}, {now}, {w->address},
-                                       bytes(w->address)}});
+                                       bytes(w->address), bytes(client_network(w->address))}});
                 any_record = true;
             } else {
                 statements.push_back({bump_counter_sql, {{std::get<CounterHit>(*write).counter}}});
@@ -318,9 +329,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<ScoreStore> open_postgres_store(const std::string& url, StoreRole role,
-                                                Sync sync) {
-    return std::make_unique<PostgresStore>(url, role, sync);
+std::unique_ptr<ScoreStore> open_postgres_store(const std::string& url, StoreRole role, Sync sync,
+                                                const std::string& password) {
+    return std::make_unique<PostgresStore>(url, role, sync, password);
 }
 
 }  // namespace scored

@@ -8,7 +8,8 @@
 
 namespace scored {
 
-std::unique_ptr<ScoreStore> open_postgres_store(const std::string& url, StoreRole role,
-                                                Sync sync);
+// `password`, when not empty, goes to libpq as its own parameter, outside the URL.
+std::unique_ptr<ScoreStore> open_postgres_store(const std::string& url, StoreRole role, Sync sync,
+                                                const std::string& password = {});
 
 }  // namespace scored
