@@ -44,8 +44,10 @@ std::string address_text(const Bytes& bytes) {
 }
 
 void keep_prefix(Bytes& bytes, int prefix_bits) {
-    for (int bit = prefix_bits; bit < 128; ++bit)
-        bytes[bit / 8] &= static_cast<uint8_t>(~(0x80u >> (bit % 8)));
+    for (int i = 0; i < 16; ++i) {
+        const int kept = std::clamp(prefix_bits - 8 * i, 0, 8);
+        bytes[static_cast<size_t>(i)] &= static_cast<uint8_t>(0xff00u >> kept);
+    }
 }
 
 bool same_prefix(const Bytes& a, const Bytes& b, int prefix_bits) {
@@ -79,9 +81,9 @@ std::optional<TrustedProxies::Block> TrustedProxies::parse_block(std::string_vie
     int bits = max_bits;
     if (slash != std::string_view::npos) {
         const std::string_view digits = text.substr(slash + 1);
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), bits);
-        if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() ||
-            bits < 0 || bits > max_bits)
+        const char* const last = digits.data() + digits.size();
+        const auto [end, error] = std::from_chars(digits.data(), last, bits);
+        if (digits.empty() || error != std::errc() || end != last || bits < 0 || bits > max_bits)
             return std::nullopt;
     }
     Block block{*address, ipv4 ? ipv4_mapped_prefix_bits + bits : bits};

@@ -35,8 +35,9 @@ bool RateLimiter::allow(const std::string& key, Clock::time_point now) {
     if (capacity_ <= 0) return true;
     std::lock_guard lock(mutex_);
     Bucket& bucket = bucket_for(key, now);
-    const double seconds = std::chrono::duration<double>(now - bucket.updated).count();
-    bucket.tokens = std::min(capacity_, bucket.tokens + std::max(seconds, 0.0) * tokens_per_second_);
+    const double seconds =
+        std::max(std::chrono::duration<double>(now - bucket.updated).count(), 0.0);
+    bucket.tokens = std::min(capacity_, bucket.tokens + seconds * tokens_per_second_);
     bucket.updated = now;
     if (bucket.tokens < 1.0) return false;
     bucket.tokens -= 1.0;

@@ -47,7 +47,8 @@ bool looks_like_url_or_settings(const std::string& location) {
     const size_t scheme_end = location.find_first_not_of(
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+.-");
     const bool scheme = scheme_end > 0 && scheme_end != std::string::npos &&
-                        location[scheme_end] == ':' && std::isalpha(static_cast<unsigned char>(location[0]));
+                        location[scheme_end] == ':' &&
+                        std::isalpha(static_cast<unsigned char>(location[0]));
     // "key=value ..." as libpq takes it; a real path with '=' can start with "/" or "./".
     const bool settings = location.find('=') != std::string::npos && location[0] != '/' &&
                           location[0] != '.';

@@ -20,7 +20,8 @@ TEST(ClientNetwork, IPv4StandsForItselfAndIPv6ForItsSlash64) {
         {"not an address", "not an address"},
         {"", ""},
     };
-    for (const auto& [address, network] : cases) EXPECT_EQ(client_network(address), network) << address;
+    for (const auto& [address, network] : cases)
+        EXPECT_EQ(client_network(address), network) << address;
 }
 
 TEST(TrustedProxies, TheClientIsTheLastUntrustedHopOfATrustedPeersHeader) {

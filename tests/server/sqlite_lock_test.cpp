@@ -25,7 +25,8 @@ TEST(SqliteLock, ASecondServerOnTheSameFileIsRefused) {
         << second.output();
 
     // The operator's commands and the running server's readers go on.
-    ChildProgram ban(second_dir.file(""), {"--db", dir.file("scores.db"), "ban", "main", "name", "B"});
+    ChildProgram ban(second_dir.file(""),
+                     {"--db", dir.file("scores.db"), "ban", "main", "name", "B"});
     EXPECT_EQ(ban.wait_for_exit(), 0) << ban.output();
     ChildProgram list(second_dir.file(""), {"--db", dir.file("scores.db"), "list", "main"});
     EXPECT_EQ(list.wait_for_exit(), 0) << list.output();

@@ -43,7 +43,8 @@ TEST(StoreBans, AnAddressBanCoversTheClientNetwork) {
     EXPECT_EQ(ban_command(db.location(), "main", "address", "2001:db8:9::5", true, out), 0);
     EXPECT_EQ(write_from("2001:db8:9::5"), WriteResult::stored);
     // The record keeps the full address.
-    EXPECT_EQ(db.query_int("SELECT count(*) FROM records WHERE address = '2001:db8:1:2:ffff::1'"), 1);
+    EXPECT_EQ(
+        db.query_int("SELECT count(*) FROM records WHERE address = '2001:db8:1:2:ffff::1'"), 1);
 }
 
 }  // namespace
