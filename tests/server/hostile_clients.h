@@ -132,7 +132,7 @@ public:
                 ++result.requests;
                 if (!reply.starts_with(step.expected_start))
                     result.failures.push_back(step.target + " -> " +
-                                              (reply.empty() ? "no reply" : reply.substr(0, 60)));
+                                              (reply.empty() ? "no reply" : reply.substr(0, 200)));
                 else if (step.target.starts_with("/net_write") && reply.ends_with("\r\nstored\r\n"))
                     result.stored_scores.push_back(score);
             }
