@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <set>
 
@@ -103,6 +105,38 @@ TEST(ScoreServerProcess, ClientsClosingMidPipelineDoNotStopIt) {
     }
     EXPECT_EQ(http_get(server.port(), "/net_counter.php?f=alive").body, "1\r\n") << server.log();
     EXPECT_EQ(server.signal_and_wait(SIGTERM), 0) << "the server ended before it was stopped";
+}
+
+// Only this process's own loops share its port, and SIGHUP moves the log to a fresh file.
+TEST(ScoreServerProcess, KeepsItsPortToItselfAndReopensItsLogOnSighup) {
+    TempDir dir;
+    const std::string log_file = dir.file("requests.log");
+    ServerProcess server(dir, "server.log", dir.file("scores.db"), {"--log-file", log_file});
+    ASSERT_GT(server.port(), 0) << server.log();
+
+    ServerProcess second(dir, "second.log", dir.file("other.db"),
+                         {"--port", std::to_string(server.port())});
+    EXPECT_EQ(second.port(), -1);
+    EXPECT_EQ(second.signal_and_wait(0, 30s), 1 << 8) << second.log();
+
+    ASSERT_EQ(http_get(server.port(), "/net_counter.php?f=before").status, 200);
+    std::filesystem::rename(log_file, log_file + ".1");
+    kill(server.pid(), SIGHUP);
+    // The first request after the signal may still land in the old file; keep asking until
+    // one shows in the new one.
+    bool reopened = false;
+    for (auto deadline = std::chrono::steady_clock::now() + 30s;
+         !reopened && std::chrono::steady_clock::now() < deadline;) {
+        ASSERT_EQ(http_get(server.port(), "/net_counter.php?f=after").status, 200);
+        std::this_thread::sleep_for(100ms);
+        std::ifstream in(log_file);
+        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        reopened = text.find("f=after") != std::string::npos;
+    }
+    EXPECT_TRUE(reopened);
+    std::ifstream old(log_file + ".1");
+    const std::string old_text{std::istreambuf_iterator<char>(old), {}};
+    EXPECT_NE(old_text.find("f=before"), std::string::npos);
 }
 
 }  // namespace

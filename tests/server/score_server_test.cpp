@@ -39,6 +39,7 @@ public:
     }
     HttpReply get(const std::string& target) const { return http_get(port_, target); }
     int port() const { return port_; }
+    int admin_port() const { return server_.admin_port(); }
 
 private:
     ScoreServer server_;
@@ -375,6 +376,37 @@ TEST_F(ScoreServerTest, AmbiguousFramingGets400OneLineAndTheConnectionCloses) {
                                 [](char c) { return c >= 0x20 && c < 0x7F; }))
             << body;
     }
+}
+
+TEST_F(ScoreServerTest, AdminPortAnswersHealthAndMetrics) {
+    ServerConfig c = config();
+    c.admin_port = 0;
+    RunningServer server(c);
+    ASSERT_GT(server.admin_port(), 0);
+    EXPECT_EQ(server.get(write_target("main", 10, "A", 1)).body, "stored\r\n");
+    EXPECT_EQ(server.get("/main").status, 200);
+    EXPECT_EQ(server.get("/main").status, 200);
+    EXPECT_EQ(server.get("/nope/nope").status, 404);
+
+    const HttpReply health = http_get(server.admin_port(), "/health");
+    EXPECT_EQ(health.status, 200);
+    EXPECT_EQ(health.body, "ok\r\n");
+    const std::string metrics = http_get(server.admin_port(), "/metrics").body;
+    for (const char* line : {
+             "scored_requests_total{route=\"write\",status=\"200\"} 1\n",
+             "scored_requests_total{route=\"list\",status=\"200\"} 2\n",
+             "scored_requests_total{route=\"other\",status=\"404\"} 1\n",
+             "scored_requests_total{route=\"health\",status=\"200\"} 1\n",
+             "scored_request_duration_seconds_count 5\n",
+             "scored_request_duration_seconds_bucket{le=\"+Inf\"} 5\n",
+             "scored_write_queue_depth 0\n",
+             "scored_database_reachable 1\n",
+             "# TYPE scored_open_connections gauge\n",
+         })
+        EXPECT_NE(metrics.find(line), std::string::npos) << line << "\n" << metrics;
+    EXPECT_NE(metrics.find("scored_cache_hits_total "), std::string::npos);
+    // The admin paths are not served on the public port, where they would be list names.
+    EXPECT_EQ(server.get("/metrics").body, "");
 }
 
 }  // namespace
