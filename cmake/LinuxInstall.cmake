@@ -7,6 +7,8 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
+# Debian's packages keep games in /usr/games; a plain install puts them with the other programs.
+set(QUORVANE_GAME_BINDIR ${CMAKE_INSTALL_BINDIR} CACHE STRING "Where the game and the gallery are installed, under the prefix")
 set(QUORVANE_SYSTEMD_UNIT_DIR "${CMAKE_INSTALL_PREFIX}/lib/systemd/system"
     CACHE PATH "Where the score server's systemd unit is installed")
 set(linux_files ${PROJECT_SOURCE_DIR}/packaging/linux)
@@ -20,8 +22,10 @@ foreach(component_package IN ITEMS game:quorvane server:quorvane-scored dev:libo
 endforeach()
 
 # --- the game ---------------------------------------------------------------------------------
-install(TARGETS quorvane orbel-gallery RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT game)
-install(FILES ${linux_files}/quorvane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT game)
+install(TARGETS quorvane orbel-gallery RUNTIME DESTINATION ${QUORVANE_GAME_BINDIR} COMPONENT game)
+set(QUORVANE_GAME_FULL_BINDIR ${CMAKE_INSTALL_PREFIX}/${QUORVANE_GAME_BINDIR})
+configure_file(${linux_files}/quorvane.desktop.in ${CMAKE_BINARY_DIR}/packaging/quorvane.desktop @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/quorvane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT game)
 install(DIRECTORY ${linux_files}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons COMPONENT game)
 configure_file(${linux_files}/org.quorvane.Quorvane.metainfo.xml ${CMAKE_BINARY_DIR}/packaging/org.quorvane.Quorvane.metainfo.xml @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/org.quorvane.Quorvane.metainfo.xml

@@ -10,7 +10,8 @@ build=${1:-$root/build-deb}
 debian=$root/packaging/linux/debian
 dist=$root/dist
 bash "$root/scripts/install-deps.sh"
-bash "$root/scripts/build.sh" "$build" -DCMAKE_INSTALL_PREFIX=/usr -DQUORVANE_SYSTEMD_UNIT_DIR=/lib/systemd/system \
+bash "$root/scripts/build.sh" "$build" -DCMAKE_INSTALL_PREFIX=/usr -DQUORVANE_GAME_BINDIR:STRING=games \
+  -DQUORVANE_SYSTEMD_UNIT_DIR=/lib/systemd/system \
   -DQUORVANE_TESTS=OFF -DQUORVANE_BENCH=OFF
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
@@ -57,7 +58,7 @@ make_package() {
   while IFS= read -r -d '' file; do
     strip --remove-section=.comment --remove-section=.note --strip-unneeded "$file"
     elf+=("$file")
-  done < <(find "$dir/usr/bin" -type f -print0 2>/dev/null)
+  done < <(find "$dir/usr/bin" "$dir/usr/games" -type f -print0 2>/dev/null)
   find "$dir" -name '*.a' -exec strip --strip-debug --remove-section=.comment --remove-section=.note \
     --enable-deterministic-archives {} +
   find "$dir/usr/share/man" -type f -exec gzip -9n {} + 2>/dev/null || true

@@ -448,7 +448,7 @@ TEST(EndToEnd, PackagedGameKeepsItsFilesInTheDataFolder) {
 
     GameRun game{dir / "work"};
     fs::create_directories(game.dir);
-    game.executable = (root / "usr/bin/quorvane").string();
+    game.executable = (root / "usr/games/quorvane").string();
     game.start_and_wait_for_menu();
     if (HasFatalFailure()) return;
     game.exit_from_menu();

@@ -54,7 +54,7 @@ case $check in
   lintian)
     for name in quorvane quorvane-scored liborbel-dev; do
       echo "== lintian $name"
-      lintian --fail-on error --no-tag-display-limit "$(package $name)" || fail "lintian reports errors in $name"
+      lintian --fail-on error --tag-display-limit 0 "$(package $name)" || fail "lintian reports errors in $name"
     done
     ;;
 
@@ -62,7 +62,7 @@ case $check in
     arch=$(dpkg --print-architecture)
     multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
     game=$(package quorvane)
-    expect_files "$game" /usr/bin/quorvane /usr/bin/orbel-gallery /usr/share/applications/quorvane.desktop \
+    expect_files "$game" /usr/games/quorvane /usr/games/orbel-gallery /usr/share/applications/quorvane.desktop \
       /usr/share/metainfo/org.quorvane.Quorvane.metainfo.xml /usr/share/icons/hicolor/256x256/apps/quorvane.png \
       /usr/share/icons/hicolor/16x16/apps/quorvane.png /usr/share/man/man6/quorvane.6.gz \
       /usr/share/doc/quorvane/copyright /usr/share/doc/quorvane/changelog.gz
@@ -84,7 +84,7 @@ case $check in
     done
     # The game's programs are stripped and find every library they link on this system.
     root=$(unpack quorvane)
-    for program in "$root/usr/bin/quorvane" "$root/usr/bin/orbel-gallery"; do
+    for program in "$root/usr/games/quorvane" "$root/usr/games/orbel-gallery"; do
       file "$program" | grep -q ", stripped" || fail "$program is not stripped"
       ! ldd "$program" | grep -q "not found" || fail "$program misses libraries: $(ldd "$program" | grep 'not found')"
     done
@@ -116,11 +116,20 @@ case $check in
       "EnvironmentFile=/etc/quorvane-scored/quorvane-scored.conf" "WantedBy=multi-user.target"; do
       grep -qxF "$setting" "$unit" || fail "the unit lacks $setting"
     done
-    # The options in the configuration file are ones the server takes.
+    # The server serves with the configured options, from its state folder (a free port instead
+    # of the configured one, since other tests run beside this one).
     eval "$(grep '^QUORVANE_SCORED_OPTIONS=' "$root/etc/quorvane-scored/quorvane-scored.conf")"
     # shellcheck disable=SC2086
-    (cd "$work" && timeout 60 "$root/usr/bin/quorvane-scored" $QUORVANE_SCORED_OPTIONS --port 0 list probe) ||
-      fail "the server refuses the configured options: $QUORVANE_SCORED_OPTIONS"
+    (cd "$work" && exec "$root/usr/bin/quorvane-scored" $QUORVANE_SCORED_OPTIONS --port 0) 2>"$work/server.log" &
+    server=$!
+    for _ in $(seq 600); do
+      grep -q "listening on" "$work/server.log" && break
+      kill -0 "$server" 2>/dev/null || break
+      sleep 0.1
+    done
+    grep -q "listening on" "$work/server.log" || fail "the server does not start with the configured options: $(cat "$work/server.log")"
+    kill "$server"
+    wait "$server" || fail "the server did not stop cleanly: $(cat "$work/server.log")"
     ;;
 
   example)
