@@ -9,8 +9,14 @@ include(CMakePackageConfigHelpers)
 
 # Debian's packages keep games in /usr/games; a plain install puts them with the other programs.
 set(QUORVANE_GAME_BINDIR ${CMAKE_INSTALL_BINDIR} CACHE STRING "Where the game and the gallery are installed, under the prefix")
-set(QUORVANE_SYSTEMD_UNIT_DIR "${CMAKE_INSTALL_PREFIX}/lib/systemd/system"
-    CACHE PATH "Where the score server's systemd unit is installed")
+set(QUORVANE_SYSTEMD_UNIT_DIR lib/systemd/system
+    CACHE STRING "Where the score server's systemd unit is installed (relative: under the prefix)")
+# /etc for the prefix /usr, else etc under the prefix.
+if(CMAKE_INSTALL_FULL_SYSCONFDIR MATCHES "^${CMAKE_INSTALL_PREFIX}/")
+  set(config_dir ${CMAKE_INSTALL_SYSCONFDIR}/quorvane-scored)
+else()
+  set(config_dir ${CMAKE_INSTALL_FULL_SYSCONFDIR}/quorvane-scored)
+endif()
 set(linux_files ${PROJECT_SOURCE_DIR}/packaging/linux)
 
 # Each component's licence, where Debian keeps a package's.
@@ -38,7 +44,7 @@ configure_file(${linux_files}/quorvane-scored.service.in ${CMAKE_BINARY_DIR}/pac
 install(TARGETS quorvane-scored RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT server)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/quorvane-scored.service DESTINATION ${QUORVANE_SYSTEMD_UNIT_DIR} COMPONENT server)
 # Readable by root only: it may name a database URL. systemd reads it before the service starts.
-install(FILES ${linux_files}/quorvane-scored.conf DESTINATION ${CMAKE_INSTALL_FULL_SYSCONFDIR}/quorvane-scored
+install(FILES ${linux_files}/quorvane-scored.conf DESTINATION ${config_dir}
         PERMISSIONS OWNER_READ OWNER_WRITE COMPONENT server)
 install(FILES ${linux_files}/quorvane-scored.8 DESTINATION ${CMAKE_INSTALL_MANDIR}/man8 COMPONENT server)
 

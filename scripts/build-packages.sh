@@ -11,7 +11,7 @@ debian=$root/packaging/linux/debian
 dist=$root/dist
 bash "$root/scripts/install-deps.sh"
 bash "$root/scripts/build.sh" "$build" -DCMAKE_INSTALL_PREFIX=/usr -DQUORVANE_GAME_BINDIR:STRING=games \
-  -DQUORVANE_SYSTEMD_UNIT_DIR=/lib/systemd/system \
+  -DQUORVANE_SYSTEMD_UNIT_DIR:STRING=/lib/systemd/system \
   -DQUORVANE_TESTS=OFF -DQUORVANE_BENCH=OFF
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
