@@ -17,6 +17,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-xserver-utils libgl1-mesa-dri x11-utils python3 fonts-dejavu-core imagemagick ccache
   # the score server benchmark's load generator and static-file baseline
   wrk nginx-light
+  # the Debian packages: building them and checking them and their desktop, AppStream and systemd files
+  dpkg-dev lintian desktop-file-utils appstream systemd
 )
 windows=0
 if [ "${1:-}" = --windows ]; then

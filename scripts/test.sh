@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything, and runs every test: the whole suite (tests that
-# need a display run under Xvfb with software OpenGL), then the unit tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer. QUORVANE_WINDOWS=1 adds the Windows build's tests
-# under Wine (scripts/test-windows.sh).
+# Installs what is missing, builds everything and the Debian packages (dist/), and runs every test:
+# the whole suite (tests that need a display run under Xvfb with software OpenGL), then the unit
+# tests again under AddressSanitizer and UndefinedBehaviorSanitizer. QUORVANE_WINDOWS=1 adds the
+# Windows build's tests under Wine (scripts/test-windows.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
 
 bash "$root/scripts/build.sh" "$root/build" -DQUORVANE_TESTS=ON -DQUORVANE_BENCH=ON
 bash "$root/scripts/build.sh" "$root/build-asan" -DQUORVANE_SANITIZE=ON -DQUORVANE_TESTS=ON -DQUORVANE_BENCH=OFF
+# The Debian packages in dist/, which the packaging tests and the packaged game's test check.
+bash "$root/scripts/build-packages.sh" >/dev/null
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -4,28 +4,24 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include "core/data_folder.h"
 #include "kit/system.h"
 
 namespace kit {
 namespace detail {
 
-bool enter_data_folder(const std::filesystem::path& base) {
-    std::error_code error;
-    const std::filesystem::path folder = base / L"Quorvane";
-    std::filesystem::create_directories(folder, error);
-    if (error) return false;
-    std::filesystem::current_path(folder, error);
-    return !error;
+bool enter_data_folder(const std::filesystem::path& base, std::span<const std::string_view> earlier_files) {
+    return enter_folder(base / L"Quorvane", earlier_files);
 }
 
 }  // namespace detail
 
-bool enter_user_data_folder() {
+bool enter_user_data_folder(std::span<const std::string_view> earlier_files) {
     wchar_t* roaming = nullptr;
     const bool found = SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_CREATE, nullptr, &roaming));
     const std::filesystem::path app_data = found ? roaming : L"";
     CoTaskMemFree(roaming);
-    return found && detail::enter_data_folder(app_data);
+    return found && detail::enter_data_folder(app_data, earlier_files);
 }
 
 }  // namespace kit

@@ -2,7 +2,8 @@
 // the mouse and the keys: through the loading bar and the intro to the menu; the high-score window
 // and the credits box opened and closed; a new game with thrust and fire (screenshots show play
 // and the ship moving); Esc to the menu and back; "Exit", with exit code 0 and the score file
-// written. Then an option changed in the Options window and found again after a restart, and the
+// written to the data folder, not the working directory. Then an option changed in the Options
+// window and found again after a restart, the game as its Debian package installs it, and the
 // game ending when its display goes away.
 #include <gtest/gtest.h>
 
@@ -228,8 +229,12 @@ bool menu_is_shown(const Screenshot& shot) {
 // server answering.
 struct GameRun {
     fs::path dir;
+    std::string executable = QUORVANE_EXECUTABLE;
     ChildGuard server, guard;  // the game ends before its display server
     Screenshot menu;  // the first screenshot that showed the menu
+
+    // The game's data folder, where it keeps its score and settings files.
+    fs::path data() const { return dir / "xdg" / "quorvane"; }
 
     // Starts the game and waits through the loading bar and the intro for the menu.
     void start_and_wait_for_menu() {
@@ -237,9 +242,10 @@ struct GameRun {
         ASSERT_FALSE(display.empty()) << "Xvfb did not start";
         setenv("DISPLAY", display.c_str(), 1);  // for the game, xdotool and the screenshots
         ASSERT_EQ(chdir(dir.c_str()), 0);
+        setenv("XDG_DATA_HOME", (dir / "xdg").c_str(), 1);  // the game's files go to data()
         setenv("QUORVANE_SCORE_SERVER", "127.0.0.1:1", 1);
-        char* argv[] = {const_cast<char*>(QUORVANE_EXECUTABLE), nullptr};
-        ASSERT_EQ(posix_spawn(&guard.pid, QUORVANE_EXECUTABLE, nullptr, nullptr, argv, environ), 0);
+        char* argv[] = {executable.data(), nullptr};
+        ASSERT_EQ(posix_spawn(&guard.pid, executable.c_str(), nullptr, nullptr, argv, environ), 0);
         ASSERT_TRUE(wait_for(300s, [&] {
             menu = take_screenshot(dir, "menu");
             return menu_is_shown(menu);
@@ -366,8 +372,9 @@ TEST(EndToEnd, MenuWindowsPlayPauseAndExit) {
     placeholder += std::string(15, '"') + "\r\n" + std::string(4, '\0');
     std::string expected;
     for (int i = 0; i < 5; ++i) expected += placeholder;
-    std::ifstream file(dir / "Quorvane.sco", std::ios::binary);
+    std::ifstream file(game.data() / "Quorvane.sco", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), expected);
+    EXPECT_FALSE(fs::exists(dir / "Quorvane.sco")) << "the score file was written to the working directory";
     if (HasFailure()) {
         std::printf("screenshots kept in %s\n", dir.c_str());
     } else {
@@ -401,7 +408,7 @@ TEST(EndToEnd, OptionsChosenInTheWindowLastAcrossStarts) {
         ASSERT_TRUE(game.shows("options_closed", [](const Screenshot& s) { return gamepad_mark(s) == 0; }));
         game.exit_from_menu();
     }
-    std::ifstream settings(dir / "quorvane.cfg");
+    std::ifstream settings(dir / "xdg" / "quorvane" / "quorvane.cfg");
     const std::string written(std::istreambuf_iterator<char>(settings), {});
     EXPECT_NE(written.find("sound=0\r\n"), std::string::npos) << written;
 
@@ -425,6 +432,35 @@ TEST(EndToEnd, OptionsChosenInTheWindowLastAcrossStarts) {
     }
 }
 
+// The game as its Debian package installs it, unpacked into a folder of its own and started from
+// another: everything it needs is inside it or on the system, and it keeps its files in the data
+// folder.
+TEST(EndToEnd, PackagedGameKeepsItsFilesInTheDataFolder) {
+    const fs::path dir = fresh_directory("quorvane_packaged");
+    fs::path package;
+    std::error_code no_folder;
+    for (const auto& entry : fs::directory_iterator(QUORVANE_DIST_DIR, no_folder))
+        if (entry.path().filename().string().starts_with("quorvane_") && entry.path().extension() == ".deb")
+            package = entry.path();
+    ASSERT_FALSE(package.empty()) << "no quorvane package in " QUORVANE_DIST_DIR " (scripts/build-packages.sh makes it)";
+    const fs::path root = dir / "root";
+    ASSERT_EQ(std::system(("dpkg-deb -x '" + package.string() + "' '" + root.string() + "'").c_str()), 0);
+
+    GameRun game{dir / "work"};
+    fs::create_directories(game.dir);
+    game.executable = (root / "usr/games/quorvane").string();
+    game.start_and_wait_for_menu();
+    if (HasFatalFailure()) return;
+    game.exit_from_menu();
+    EXPECT_TRUE(fs::is_regular_file(game.data() / "Quorvane.sco")) << "no score file in " << game.data();
+    EXPECT_FALSE(fs::exists(game.dir / "Quorvane.sco")) << "the score file was written to the working directory";
+    if (HasFailure()) {
+        std::printf("screenshots kept in %s\n", dir.c_str());
+    } else {
+        fs::remove_all(dir);
+    }
+}
+
 // The display server ends under a running game (a logout, a crash): the game must end promptly,
 // not wait on the dead connection.
 TEST(EndToEnd, TheGameEndsWhenItsDisplayGoesAway) {
@@ -435,6 +471,7 @@ TEST(EndToEnd, TheGameEndsWhenItsDisplayGoesAway) {
     fs::create_directories(dir);
     ASSERT_EQ(chdir(dir.c_str()), 0);
 
+    setenv("XDG_DATA_HOME", dir.c_str(), 1);
     setenv("QUORVANE_SCORE_SERVER", "127.0.0.1:1", 1);
     const std::string display_var = "DISPLAY=" + display;
     std::vector<char*> env;

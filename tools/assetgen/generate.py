@@ -35,6 +35,7 @@ import common  # noqa: E402
 import contact  # noqa: E402
 import effects  # noqa: E402
 import fonts  # noqa: E402
+import icons  # noqa: E402
 import skin  # noqa: E402
 import sounds  # noqa: E402
 import sprites  # noqa: E402
@@ -46,6 +47,7 @@ GROUPS = {
     "skin": skin.generate,
     "fonts": fonts.generate,
     "sounds": sounds.generate,
+    "icons": icons.generate,  # desktop icons into packaging/linux/icons/, from the ship's art
 }
 
 

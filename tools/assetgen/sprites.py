@@ -105,21 +105,26 @@ def _flame(size, origin, direction, length, width, hot, warm, seed, flicker=0.0)
     return col
 
 
+def main_engine(size, k, seed):
+    """The two main engine jets at thrust level k (1-5), at supersampled size."""
+    flames = np.zeros((size[1], size[0], 3), np.float32)
+    for j, oy in enumerate((CY - 2.2, CY + 2.2)):
+        flames += _flame(size, (16.5, oy), (-1, 0), 5 + 2.6 * k, 3.2 + 0.25 * k,
+                         (255, 240, 200), ORANGE, seed=seed + j, flicker=0.35)
+    return flames
+
+
 def ship_frames():
     parts = _ship_parts()
     body_rgb, body_a = _ship_body(parts)
     size = (SHIP_W * K, SHIP_H * K)
-    engine = ((255, 240, 200), ORANGE)
     retro = ((220, 240, 255), (70, 140, 255))
     frames = []
     for i in range(21):
         flames_behind = np.zeros(body_rgb.shape, np.float32)
         flames_front = np.zeros(body_rgb.shape, np.float32)
         if 1 <= i <= 5:
-            k = i
-            for j, oy in enumerate((CY - 2.2, CY + 2.2)):
-                flames_behind += _flame(size, (16.5, oy), (-1, 0), 5 + 2.6 * k, 3.2 + 0.25 * k,
-                                        *engine, seed=i * 7 + j, flicker=0.35)
+            flames_behind += main_engine(size, i, seed=i * 7)
         elif 6 <= i <= 10:
             k = i - 5
             for j, (oy, dy) in enumerate(((CY - 3.6, -0.35), (CY + 3.6, 0.35))):

@@ -3,7 +3,9 @@
 
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kit {
@@ -14,10 +16,12 @@ void init_platform();
 void shutdown_platform();
 bool is_headless();  // the headless backend is in use (tests, benchmarks)
 
-// Makes the user's data folder the working directory, on systems where the program itself must
-// choose it: on Windows %APPDATA%\Quorvane, made if missing. On Linux the launcher chooses it and
-// this leaves the working directory alone. False when the folder cannot be made or entered.
-bool enter_user_data_folder();
+// Makes the user's data folder the working directory, made if missing: $XDG_DATA_HOME/quorvane
+// on Linux (by default ~/.local/share/quorvane), %APPDATA%\Quorvane on Windows. Each file named
+// in `earlier_files` that the old working directory holds (left there by an earlier version) is
+// copied into the folder first, unless the folder holds the same file or a newer one; the old file
+// stays. False when the folder cannot be made or entered (the working directory unchanged).
+bool enter_user_data_folder(std::span<const std::string_view> earlier_files = {});
 
 std::size_t memory_in_use();  // bytes the process holds (its resident set)
 // The folder that holds the running program, with "/" separators and a trailing "/"; "" when the
