@@ -93,6 +93,21 @@ differing() {
   compare -metric AE -fuzz 8% "$work/$a-crop.png" "$work/$b-crop.png" null: 2>&1 || true
 }
 
+# shows_change <area> <screenshot before> <new screenshot> <more|fewer> <pixels>: takes the new
+# screenshot and compares the area with the one before: true when more (or fewer) pixels than
+# given differ. The gallery draws a change some frames after the input that made it, many on a
+# busy machine, so tests wait for it: within 60 shows_change ...
+shows_change() {
+  local area=$1 before=$2 name=$3 how=$4 pixels=$5 changed
+  shot "$name"
+  changed=$(differing "$area" "$before" "$name")
+  echo "$changed" >"$work/$name.changed"
+  if [ "$how" = more ]; then [ "$changed" -gt "$pixels" ]; else [ "$changed" -lt "$pixels" ]; fi
+}
+
+# The differing pixels the last shows_change counted for a screenshot.
+changed_in() { cat "$work/$1.changed"; }
+
 # Esc quits the gallery, which must end without an error.
 quit_gallery() {
   xdotool key Escape

@@ -15,9 +15,8 @@ shot before
 click 52 8
 click 70 25
 expect_line "menu Lists window"
-shot shown
-window_drawn=$(differing 500x200+150+120 before shown)
-[ "$window_drawn" -gt 5000 ] || fail "the lists window did not show ($window_drawn pixels changed)"
+within 60 shows_change 500x200+150+120 before shown more 5000 ||
+  fail "the lists window did not show ($(changed_in shown) pixels changed)"
 
 # The window's client area starts at (140, 81); its tab panel at (150, 86) has five 100-pixel
 # tabs, and the pages' gadgets are placed from (150, 115).
@@ -43,9 +42,8 @@ expect_line "tab Pictures"
 quick_click 215 137
 sleep 1
 [ "$(grep -cx "button Button" "$work/stdout.txt")" = 1 ] || fail "a button on a hidden page reacted"
-shot chosen
-value_line=$(differing 500x16+150+331 shown chosen)
-echo "lists window: $window_drawn pixels drawn; value line: $value_line pixels changed"
-[ "$value_line" -gt 50 ] || fail "the value line did not change"
+within 60 shows_change 500x16+150+331 shown chosen more 50 ||
+  fail "the value line did not change ($(changed_in chosen) pixels)"
+echo "lists window: $(changed_in shown) pixels drawn; value line: $(changed_in chosen) pixels changed"
 
 quit_gallery

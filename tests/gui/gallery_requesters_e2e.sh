@@ -33,9 +33,8 @@ expect_line "chosen Open file: $(realpath "$tree/sub folder")/chosen file.txt"
 click 90 537   # again, and "Cancel"
 click 540 452
 expect_line "chosen Open file: nothing chosen"
-shot after
-shown=$(differing 500x16+20+562 requester after)
-echo "value line: $shown pixels changed"
-[ "$shown" -gt 50 ] || fail "the value line did not change"
+within 60 shows_change 500x16+20+562 requester after more 50 ||
+  fail "the value line did not change ($(changed_in after) pixels)"
+echo "value line: $(changed_in after) pixels changed"
 
 quit_gallery
