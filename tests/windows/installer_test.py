@@ -12,9 +12,8 @@ import shutil
 import subprocess
 import sys
 
-from wine_game import EMPTY_SCORE_FILE, Game, fail, run_on_own_display, unix_path, windows_folder
+from wine_game import EMPTY_SCORE_FILE, Game, fail, start_own_display, unix_path, windows_folder
 
-run_on_own_display("800x600x24")
 
 UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvane"
 PROGRAMS = ["quorvane.exe", "orbel-gallery.exe"]
@@ -55,6 +54,7 @@ def main():
     setup, version, windres, work = sys.argv[1], sys.argv[2], sys.argv[3], pathlib.Path(sys.argv[4])
     shutil.rmtree(work, ignore_errors=True)
     work.mkdir(parents=True)
+    start_own_display("800x600x24")
     os.environ["WINEPREFIX"] = str(work / "wine")
     subprocess.run(["wineboot", "--init"], check=True, capture_output=True)
     subprocess.run(["wineserver", "--wait"], check=True)

@@ -10,10 +10,8 @@ import shutil
 import sys
 import time
 
-from wine_game import EMPTY_SCORE_FILE, Game, View, fail, run_on_own_display, windows_folder, within, xdotool
+from wine_game import EMPTY_SCORE_FILE, Game, View, fail, start_own_display, windows_folder, within, xdotool
 
-# Larger than the game's 800 x 600, so full screen and a window differ.
-run_on_own_display("1024x768x24")
 
 
 def hold_keys(keys, seconds):
@@ -26,6 +24,7 @@ def hold_keys(keys, seconds):
 
 def main():
     exe, shots = sys.argv[1], sys.argv[2]
+    start_own_display("1024x768x24")  # larger than the game's 800 x 600: full screen and a window differ
     data = windows_folder("APPDATA") / "Quorvane"
     shutil.rmtree(data, ignore_errors=True)  # the game makes it
 

@@ -2,6 +2,7 @@
 in the game's own 800 x 600 coordinates, and the game driven like a player with the mouse and the
 keys. Every wait has a deadline in seconds and decides by what the screen shows or the files hold:
 under Wine on a busy machine the game draws a few frames a second."""
+import atexit
 import os
 import pathlib
 import subprocess
@@ -11,13 +12,20 @@ import time
 GAME_WIDTH, GAME_HEIGHT = 800, 600
 
 
-def run_on_own_display(screen):
-    """Restarts the calling script under an X server of its own (width x height x depth) unless it
-    runs under one already."""
-    if os.environ.get("QUORVANE_OWN_DISPLAY") != "1":
-        os.environ["QUORVANE_OWN_DISPLAY"] = "1"
-        os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", f"-screen 0 {screen} -nolisten tcp", sys.executable,
-                               *sys.argv])
+def start_own_display(screen):
+    """Starts an X server of the test's own (width x height x depth) for the rest of the test. The
+    server picks a free display number itself and reports it once it accepts clients, so tests
+    started at the same moment never share one."""
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp"],
+                              pass_fds=[write_end], stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as reported:
+        number = reported.readline().strip()
+    if not number:
+        fail("Xvfb did not start")
+    os.environ["DISPLAY"] = f":{number}"
+    atexit.register(server.terminate)
 
 
 def wine(*args):
