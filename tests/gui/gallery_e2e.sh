@@ -9,12 +9,11 @@ source "$(dirname "$0")/gallery_e2e_lib.sh"
 start_gallery "$1" "$(pwd)/gallery_e2e"
 
 shot before
-click 595 332  # "Yes / No" in the "Message boxes" window
 # "Is this toolkit fun to use?|Pick an answer.": 216 x 26 pixels of text, so a 316 x 126 box,
 # centred at (242, 237); "No" is its right-hand button. The top of the box covers only windows
 # whose looks the box does not change (the window under its bottom turns inactive).
 box_area=316x50+242+237
-within 60 shows_change "$box_area" before during more 5000 ||
+click_until_shown 595 332 "$box_area" before during 5000 ||  # "Yes / No" in the "Message boxes" window
   fail "the message box was not drawn ($(changed_in during) pixels changed)"
 grep -q answer "$work/stdout.txt" && fail "an answer before the box was answered"
 click 500 340

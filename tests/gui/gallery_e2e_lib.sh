@@ -108,6 +108,19 @@ shows_change() {
 # The differing pixels the last shows_change counted for a screenshot.
 changed_in() { cat "$work/$1.changed"; }
 
+# click_until_shown <x> <y> <area> <screenshot before> <new screenshot> <pixels>: clicks until
+# more pixels than given of the area have changed. A click that activates a window, or a press a
+# slow frame lets pass unseen, leaves the gadget under it alone; the click is then made again,
+# where a second click changes nothing once the first has acted.
+click_until_shown() {
+  local x=$1 y=$2 area=$3 before=$4 name=$5 pixels=$6
+  for _ in $(seq 5); do
+    click "$x" "$y"
+    within 20 shows_change "$area" "$before" "$name" more "$pixels" && return 0
+  done
+  return 1
+}
+
 # Esc quits the gallery, which must end without an error.
 quit_gallery() {
   xdotool key Escape

@@ -12,7 +12,8 @@ start_gallery "$1" "$(pwd)/gallery_lists_e2e"
 
 shot before
 # The "View" title, then its first item; the menu stays open after the release on the title.
-click 52 8
+click_until_shown 52 8 200x60+30+17 before menu_open 300 ||
+  fail "the View menu did not open ($(changed_in menu_open) pixels changed)"
 click 70 25
 expect_line "menu Lists window"
 within 60 shows_change 500x200+150+120 before shown more 5000 ||
