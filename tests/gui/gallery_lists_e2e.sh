@@ -23,7 +23,11 @@ within 60 shows_change 500x200+150+120 before shown more 5000 ||
 # tabs, and the pages' gadgets are placed from (150, 115).
 quick_click 300 98   # "Combos"
 expect_line "tab Combos"
-quick_click 190 133  # the first combo box opens ...
+within 60 shows_change 500x200+150+115 shown combos more 500 ||
+  fail "the Combos page was not drawn ($(changed_in combos) pixels changed)"
+quick_click 190 133  # the first combo box opens its list below it ...
+within 60 shows_change 200x45+150+143 combos combo_open more 300 ||
+  fail "the combo box did not open ($(changed_in combo_open) pixels changed)"
 quick_click 190 147  # ... and its first entry is chosen
 expect_line "combo Red"
 quick_click 200 98   # back to "Lists"
