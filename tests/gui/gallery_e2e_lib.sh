@@ -79,9 +79,10 @@ quick_click() {
   sleep 0.4
 }
 
+# A screenshot. The pointer stays where the last click left it: moved away while the gallery
+# still catches up on a busy machine, the release would reach it away from the gadget clicked. The
+# areas the scripts compare lie clear of the pointer, or change far more than its picture covers.
 shot() {
-  xdotool mousemove 795 595  # the pointer out of the way
-  sleep 0.5
   import -window root "$work/$1.png"
 }
 

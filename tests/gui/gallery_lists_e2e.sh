@@ -12,7 +12,7 @@ start_gallery "$1" "$(pwd)/gallery_lists_e2e"
 
 shot before
 # The "View" title, then its first item; the menu stays open after the release on the title.
-click_until_shown 52 8 200x60+30+17 before menu_open 300 ||
+click_until_shown 52 8 200x60+30+17 before menu_open 1500 ||
   fail "the View menu did not open ($(changed_in menu_open) pixels changed)"
 click 70 25
 expect_line "menu Lists window"
@@ -23,10 +23,10 @@ within 60 shows_change 500x200+150+120 before shown more 5000 ||
 # tabs, and the pages' gadgets are placed from (150, 115).
 quick_click 300 98   # "Combos"
 expect_line "tab Combos"
-within 60 shows_change 500x200+150+115 shown combos more 500 ||
+within 60 shows_change 500x200+150+115 shown combos more 2000 ||
   fail "the Combos page was not drawn ($(changed_in combos) pixels changed)"
-quick_click 190 133  # the first combo box opens its list below it ...
-within 60 shows_change 200x45+150+143 combos combo_open more 300 ||
+quick_click 190 133  # the first combo box opens its list below it (right of the pointer) ...
+within 60 shows_change 130x45+225+143 combos combo_open more 1000 ||
   fail "the combo box did not open ($(changed_in combo_open) pixels changed)"
 quick_click 190 147  # ... and its first entry is chosen
 expect_line "combo Red"
