@@ -32,3 +32,8 @@ add_executable(quorvane main.cpp)
 target_link_libraries(quorvane PRIVATE quorvane_game kit project_warnings)
 set_target_properties(quorvane PROPERTIES WIN32_EXECUTABLE ON)  # no console window on Windows
 embed_assets(quorvane ${PROJECT_SOURCE_DIR}/assets)
+if(WIN32)
+  # The ship of the game's own sprite strip (its first cell), turned to point up.
+  windows_resources(quorvane "Quorvane, a 2D space shooter" ${PROJECT_SOURCE_DIR}/assets/Player_Ship.png
+    -crop 65x55+0+0 +repage -background none -rotate -90 -gravity center -extent 65x65)
+endif()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows programs and packs dist/quorvane-windows.zip: quorvane.exe and
-# orbel-gallery.exe (linked statically: no DLL beside them) and a README.txt for players.
+# Cross-builds the Windows programs and packs them for players: dist/quorvane-windows.zip holds
+# quorvane.exe and orbel-gallery.exe (linked statically: no DLL beside them) and a README.txt;
+# dist/quorvane-setup.exe installs the same files (made by the build, see packaging/windows/).
 # build-windows.sh [extra CMake arguments...], for example -DQUORVANE_TESTS=ON to build the tests
 # that run under Wine, or -DQUORVANE_SCORE_SERVER=host:port for the score server the game uses.
 set -euo pipefail
@@ -16,12 +17,9 @@ fi
 bash "$root/scripts/build.sh" "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
   -DQUORVANE_MINGW_PREFIX="$prefix" -DQUORVANE_TESTS=OFF -DQUORVANE_BENCH=OFF "$@"
 
-stage="$dir/zip"
-rm -rf "$stage" && mkdir -p "$stage" "$root/dist"
-x86_64-w64-mingw32-strip -o "$stage/quorvane.exe" "$dir/quorvane.exe"
-x86_64-w64-mingw32-strip -o "$stage/orbel-gallery.exe" "$dir/gui/gallery/orbel-gallery.exe"
-server=$(sed -n 's/^QUORVANE_SCORE_SERVER:STRING=//p' "$dir/CMakeCache.txt")
-sed "s|@SCORE_SERVER@|$server|" "$root/packaging/windows/README.txt" | sed 's/$/\r/' >"$stage/README.txt"
+mkdir -p "$root/dist"
 rm -f "$root/dist/quorvane-windows.zip"
-(cd "$stage" && cmake -E tar cf "$root/dist/quorvane-windows.zip" --format=zip quorvane.exe orbel-gallery.exe README.txt)
+(cd "$dir/package" && cmake -E tar cf "$root/dist/quorvane-windows.zip" --format=zip quorvane.exe orbel-gallery.exe README.txt)
+cp "$dir/quorvane-setup.exe" "$root/dist/quorvane-setup.exe"
 echo "$root/dist/quorvane-windows.zip"
+echo "$root/dist/quorvane-setup.exe"

@@ -24,7 +24,7 @@ windows=0
 if [ "${1:-}" = --windows ]; then
   windows=1
   packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-    libz-mingw-w64-dev dpkg-dev meson ninja-build nasm wine wine64)
+    libz-mingw-w64-dev dpkg-dev meson ninja-build nasm wine wine64 nsis)
 fi
 
 sudo=""

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and the Debian packages (dist/), and runs every test:
 # the whole suite (tests that need a display run under Xvfb with software OpenGL), then the unit
-# tests again under AddressSanitizer and UndefinedBehaviorSanitizer. QUORVANE_WINDOWS=1 adds the
-# Windows build's tests under Wine (scripts/test-windows.sh).
+# tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and the Windows build's tests
+# under Wine (scripts/test-windows.sh). QUORVANE_WINDOWS=0 leaves the Windows part out, for a quick
+# local run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
@@ -21,8 +22,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --test-dir "$root/build" --output-on-failure -j2 --timeout 300 || status=1
 ctest --test-dir "$root/build-asan" -L unit --output-on-failure -j2 --timeout 300 || status=1
 
-# The Windows build under Wine, when asked for (it more than doubles the run).
-if [ "${QUORVANE_WINDOWS:-0}" = 1 ]; then
+if [ "${QUORVANE_WINDOWS:-1}" != 0 ]; then
   bash "$root/scripts/test-windows.sh" || status=1
 fi
 exit $status

@@ -56,7 +56,7 @@ fetch() {
 
 # Each library is built once per prefix; a stamp lets an interrupted run resume where it stopped.
 built() { [ -e "$prefix/.built-$1" ]; }
-stamp() { touch "$prefix/.built-$1"; echo "built $1" >&2; }
+stamp() { touch "$prefix/.built-$1"; }
 
 # cmake_dep <source package> [CMake arguments...]
 cmake_dep() {
@@ -102,20 +102,45 @@ CROSS
   stamp "$name"
 }
 
-cmake_dep libogg
-cmake_dep libvorbis
-cmake_dep libpng1.6 -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF
-cmake_dep libjpeg-turbo -DENABLE_SHARED=OFF -DWITH_TURBOJPEG=OFF
+# The libraries build side by side (only libvorbis needs another, libogg): most of their time is
+# spent in configure checks that use one core. Sources are fetched first, one apt-get at a time.
+for s in "${sources[@]}"; do fetch "$s" >/dev/null; done
+# in_background <name> <command...>: runs one library's build with its output in a log of its own.
+pids=() names=()
+in_background() {
+  local name=$1
+  shift
+  ("$@" >"$work/$name.log" 2>&1) &
+  pids+=($!) names+=("$name")
+}
+ogg_and_vorbis() {
+  cmake_dep libogg
+  cmake_dep libvorbis
+}
+in_background libogg+libvorbis ogg_and_vorbis
+in_background libpng cmake_dep libpng1.6 -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF
+in_background libjpeg-turbo cmake_dep libjpeg-turbo -DENABLE_SHARED=OFF -DWITH_TURBOJPEG=OFF
 # FreeType reads gzip through MinGW's zlib, the one libpng links: its own inflate copy would
 # define zlib's symbols a second time.
-cmake_dep freetype -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+in_background freetype cmake_dep freetype -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
   -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 # Plain HTTP is all the score server speaks.
-cmake_dep curl -DHTTP_ONLY=ON -DCURL_USE_OPENSSL=OFF -DCURL_USE_SCHANNEL=OFF -DCURL_ZLIB=OFF \
+in_background curl cmake_dep curl -DHTTP_ONLY=ON -DCURL_USE_OPENSSL=OFF -DCURL_USE_SCHANNEL=OFF -DCURL_ZLIB=OFF \
   -DCURL_USE_LIBSSH2=OFF -DUSE_LIBIDN2=OFF -DUSE_WIN32_IDN=OFF -DENABLE_UNIX_SOCKETS=OFF \
   -DBUILD_CURL_EXE=OFF -DCURL_DISABLE_LDAP=ON -DENABLE_MANUAL=OFF
-cmake_dep libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
-meson_dep libepoxy -Dtests=false -Ddocs=false -Dglx=no -Degl=no -Dx11=false
+in_background libsdl2 cmake_dep libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+in_background libepoxy meson_dep libepoxy -Dtests=false -Ddocs=false -Dglx=no -Degl=no -Dx11=false
+failed=0
+for i in "${!pids[@]}"; do
+  if wait "${pids[$i]}"; then
+    echo "built ${names[$i]}" >&2
+  else
+    echo "building ${names[$i]} failed; the end of $work/${names[$i]}.log:" >&2
+    tail -n 40 "$work/${names[$i]}.log" >&2
+    failed=1
+  fi
+done
+[ $failed -eq 0 ] || exit 1
 
 touch "$prefix/.complete"
 rm -rf "$work"

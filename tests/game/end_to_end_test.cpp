@@ -491,9 +491,11 @@ TEST(EndToEnd, TheGameEndsWhenItsDisplayGoesAway) {
     ASSERT_EQ(kill(server.pid, SIGTERM), 0);
     waitpid(server.pid, nullptr, 0);
     server.pid = 0;
+    // A game stuck on the dead connection never ends; one that noticed ends within moments, or
+    // within a minute or two on a busy machine.
     int status = 0;
-    EXPECT_TRUE(wait_for(5s, [&] { return waitpid(game.pid, &status, WNOHANG) == game.pid; }))
-        << "the game still runs 5 s after its display ended";
+    EXPECT_TRUE(wait_for(120s, [&] { return waitpid(game.pid, &status, WNOHANG) == game.pid; }))
+        << "the game still runs 120 s after its display ended";
     if (!HasFailure()) game.pid = 0;
     fs::remove_all(dir);
 }

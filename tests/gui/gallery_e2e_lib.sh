@@ -79,9 +79,10 @@ quick_click() {
   sleep 0.4
 }
 
+# A screenshot. The pointer stays where the last click left it: moved away while the gallery
+# still catches up on a busy machine, the release would reach it away from the gadget clicked. The
+# areas the scripts compare lie clear of the pointer, or change far more than its picture covers.
 shot() {
-  xdotool mousemove 795 595  # the pointer out of the way
-  sleep 0.5
   import -window root "$work/$1.png"
 }
 
@@ -91,6 +92,34 @@ differing() {
   convert "$work/$a.png" -crop "$area" +repage "$work/$a-crop.png"
   convert "$work/$b.png" -crop "$area" +repage "$work/$b-crop.png"
   compare -metric AE -fuzz 8% "$work/$a-crop.png" "$work/$b-crop.png" null: 2>&1 || true
+}
+
+# shows_change <area> <screenshot before> <new screenshot> <more|fewer> <pixels>: takes the new
+# screenshot and compares the area with the one before: true when more (or fewer) pixels than
+# given differ. The gallery draws a change some frames after the input that made it, many on a
+# busy machine, so tests wait for it: within 60 shows_change ...
+shows_change() {
+  local area=$1 before=$2 name=$3 how=$4 pixels=$5 changed
+  shot "$name"
+  changed=$(differing "$area" "$before" "$name")
+  echo "$changed" >"$work/$name.changed"
+  if [ "$how" = more ]; then [ "$changed" -gt "$pixels" ]; else [ "$changed" -lt "$pixels" ]; fi
+}
+
+# The differing pixels the last shows_change counted for a screenshot.
+changed_in() { cat "$work/$1.changed"; }
+
+# click_until_shown <x> <y> <area> <screenshot before> <new screenshot> <pixels>: clicks until
+# more pixels than given of the area have changed. A click that activates a window, or a press a
+# slow frame lets pass unseen, leaves the gadget under it alone; the click is then made again,
+# where a second click changes nothing once the first has acted.
+click_until_shown() {
+  local x=$1 y=$2 area=$3 before=$4 name=$5 pixels=$6
+  for _ in $(seq 5); do
+    click "$x" "$y"
+    within 20 shows_change "$area" "$before" "$name" more "$pixels" && return 0
+  done
+  return 1
 }
 
 # Esc quits the gallery, which must end without an error.

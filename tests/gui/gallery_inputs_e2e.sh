@@ -54,11 +54,10 @@ xdotool mouseup 1
 # "Music" (client 25, 60, so screen 45, 101): a quick click toggles it.
 quick_click 52 109
 expect_values "music=1"
-shot after
 
 # The value line on the screen (client 10, 470, so screen 30, 511) changed with the values.
-line_changed=$(differing 500x14+30+511 opened after)
-echo "values: $(last_values); value line: $line_changed pixels changed"
-[ "$line_changed" -gt 30 ] || fail "the value line on the screen did not change"
+within 60 shows_change 500x14+30+511 opened after more 30 ||
+  fail "the value line on the screen did not change ($(changed_in after) pixels)"
+echo "values: $(last_values); value line: $(changed_in after) pixels changed"
 
 quit_gallery

@@ -12,18 +12,22 @@ start_gallery "$1" "$(pwd)/gallery_lists_e2e"
 
 shot before
 # The "View" title, then its first item; the menu stays open after the release on the title.
-click 52 8
+click_until_shown 52 8 200x60+30+17 before menu_open 1500 ||
+  fail "the View menu did not open ($(changed_in menu_open) pixels changed)"
 click 70 25
 expect_line "menu Lists window"
-shot shown
-window_drawn=$(differing 500x200+150+120 before shown)
-[ "$window_drawn" -gt 5000 ] || fail "the lists window did not show ($window_drawn pixels changed)"
+within 60 shows_change 500x200+150+120 before shown more 5000 ||
+  fail "the lists window did not show ($(changed_in shown) pixels changed)"
 
 # The window's client area starts at (140, 81); its tab panel at (150, 86) has five 100-pixel
 # tabs, and the pages' gadgets are placed from (150, 115).
 quick_click 300 98   # "Combos"
 expect_line "tab Combos"
-quick_click 190 133  # the first combo box opens ...
+within 60 shows_change 500x200+150+115 shown combos more 2000 ||
+  fail "the Combos page was not drawn ($(changed_in combos) pixels changed)"
+quick_click 190 133  # the first combo box opens its list below it (right of the pointer) ...
+within 60 shows_change 130x45+225+143 combos combo_open more 1000 ||
+  fail "the combo box did not open ($(changed_in combo_open) pixels changed)"
 quick_click 190 147  # ... and its first entry is chosen
 expect_line "combo Red"
 quick_click 200 98   # back to "Lists"
@@ -43,9 +47,8 @@ expect_line "tab Pictures"
 quick_click 215 137
 sleep 1
 [ "$(grep -cx "button Button" "$work/stdout.txt")" = 1 ] || fail "a button on a hidden page reacted"
-shot chosen
-value_line=$(differing 500x16+150+331 shown chosen)
-echo "lists window: $window_drawn pixels drawn; value line: $value_line pixels changed"
-[ "$value_line" -gt 50 ] || fail "the value line did not change"
+within 60 shows_change 500x16+150+331 shown chosen more 50 ||
+  fail "the value line did not change ($(changed_in chosen) pixels)"
+echo "lists window: $(changed_in shown) pixels drawn; value line: $(changed_in chosen) pixels changed"
 
 quit_gallery

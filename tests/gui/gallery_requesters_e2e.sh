@@ -18,24 +18,37 @@ start_gallery "$tree/orbel-gallery" "$(pwd)/gallery_requesters_e2e"
 
 
 # The requester: 400 x 350 in the middle of the screen, client area from (200, 146); its list
-# from (210, 181), one row per line of the text font; "Open" and "Cancel" on its bottom row.
+# from (210, 181), one row per line of the text font; the file name field at (210, 416); "Open"
+# and "Cancel" on its bottom row.
+requester_area=400x350+200+125
+name_area=380x20+210+416
 row_height=15
 row() { echo $((181 + ($1 - 1) * row_height + row_height / 2)); }
 
 click 400 509  # the "Requesters" window's title bar: it becomes the active window
-click 90 537   # its "Open file..."
-shot requester
-click 260 "$(row 2)"   # "sub folder", after ".."
-quick_click 260 "$(row 3)"   # "chosen file.txt", after ".." and the separator row
+shot start
+# "Open file..." (a click beside the open requester does nothing).
+open_requester() {
+  click_until_shown 90 537 "$requester_area" start "$1" 20000 ||
+    fail "the file requester did not open ($(changed_in "$1") pixels changed)"
+}
+
+open_requester requester
+# "sub folder", after ".." (a second click lands on the separator row below its ".."). Its list
+# is shorter: rows 4 and 5, below the pointer, change.
+click_until_shown 260 "$(row 2)" 380x30+210+236 requester sub_folder 100 ||
+  fail "the list did not change to the sub-folder ($(changed_in sub_folder) pixels)"
+quick_click 260 "$(row 3)"  # "chosen file.txt", after ".." and the separator row
+within 60 shows_change "$name_area" sub_folder picked more 50 ||
+  fail "the file name field did not show the file picked ($(changed_in picked) pixels)"
 click 260 452  # "Open"
 expect_line "chosen Open file: $(realpath "$tree/sub folder")/chosen file.txt"
 
-click 90 537   # again, and "Cancel"
-click 540 452
+open_requester requester_again
+click 540 452  # "Cancel"
 expect_line "chosen Open file: nothing chosen"
-shot after
-shown=$(differing 500x16+20+562 requester after)
-echo "value line: $shown pixels changed"
-[ "$shown" -gt 50 ] || fail "the value line did not change"
+within 60 shows_change 500x16+20+562 requester after more 50 ||
+  fail "the value line did not change ($(changed_in after) pixels)"
+echo "value line: $(changed_in after) pixels changed"
 
 quit_gallery
