@@ -81,26 +81,32 @@ int fetch_online_list() {
     auto& s = online_scores();
     const auto body = request("/" + s.list_name);
     if (!body) return 0;
-    while (!kit::stream_eof(body)) {
-        std::string score = kit::read_line(body), name = kit::read_line(body), level = kit::read_line(body);
-        const bool known = std::any_of(s.online_list.begin(), s.online_list.end(),
-                                       [&](const OnlineEntry& e) { return same_record(e, score, name, level); });
-        if (!known) s.online_list.push_back({std::move(score), std::move(name), std::move(level)});
-    }
-    std::stable_sort(s.online_list.begin(), s.online_list.end(), [](const OnlineEntry& a, const OnlineEntry& b) {
-        return parse_leading_int(a.score) > parse_leading_int(b.score);
-    });
+    read_online_list(body, s.online_list);
     kit::close_stream(body);
     return 1;
+}
+
+void read_online_list(const kit::StreamRef& reply, std::vector<OnlineEntry>& list) {
+    while (!kit::stream_eof(reply)) {
+        std::string score = kit::read_line(reply), name = kit::read_line(reply), level = kit::read_line(reply);
+        const bool known = std::any_of(list.begin(), list.end(),
+                                       [&](const OnlineEntry& e) { return same_record(e, score, name, level); });
+        if (!known) list.push_back({std::move(score), std::move(name), std::move(level)});
+    }
+    std::stable_sort(list.begin(), list.end(), [](const OnlineEntry& a, const OnlineEntry& b) {
+        return parse_leading_int(a.score) > parse_leading_int(b.score);
+    });
 }
 
 int fetch_launch_count() {
     open_score_exchange("", "http::" + score_service().address);
     const auto reply = request(std::string("/net_counter.php?f=") + launch_counter);
-    const int count = reply ? parse_leading_int(kit::read_line(reply)) : 0;
+    const int count = reply ? read_launch_count(reply) : 0;
     kit::close_stream(reply);
     close_score_exchange();
     return count;
 }
+
+int read_launch_count(const kit::StreamRef& reply) { return parse_leading_int(kit::read_line(reply)); }
 
 }  // namespace quorvane

@@ -17,6 +17,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-xserver-utils libgl1-mesa-dri x11-utils python3 fonts-dejavu-core imagemagick ccache
   # the score server benchmark's load generator and static-file baseline
   wrk nginx-light
+  # the fuzz targets (clang 16: the first Debian clang with all the C++20 the tree uses)
+  clang-16 libclang-rt-16-dev
 )
 windows=0
 if [ "${1:-}" = --windows ]; then

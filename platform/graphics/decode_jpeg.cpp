@@ -21,6 +21,13 @@ struct JpegErrors {
 
 void stay_quiet(j_common_ptr) {}
 
+// libjpeg pads a truncated or damaged stream with grey and only warns. Such a picture is refused,
+// so the first warning ends the decoding: a small damaged file claiming a huge picture costs no
+// more than its header.
+void refuse_on_warning(j_common_ptr info, int level) {
+    if (level < 0) jump_out(info);
+}
+
 // Only objects with trivial destructors live in this frame: a longjmp out of libjpeg skips
 // no destructor. The pixels go to a Pixmap owned by the caller.
 bool read_jpeg(std::span<const std::uint8_t> bytes, Pixmap& out) {
@@ -29,6 +36,7 @@ bool read_jpeg(std::span<const std::uint8_t> bytes, Pixmap& out) {
     info.err = jpeg_std_error(&errors.manager);
     errors.manager.error_exit = jump_out;
     errors.manager.output_message = stay_quiet;
+    errors.manager.emit_message = refuse_on_warning;
     if (setjmp(errors.escape)) {
         jpeg_destroy_decompress(&info);
         return false;
@@ -54,10 +62,8 @@ bool read_jpeg(std::span<const std::uint8_t> bytes, Pixmap& out) {
         }
     }
     jpeg_finish_decompress(&info);
-    // libjpeg pads a truncated or damaged stream with grey and only warns; such a picture is refused.
-    const bool clean = info.err->num_warnings == 0;
     jpeg_destroy_decompress(&info);
-    return clean;
+    return true;
 }
 
 }  // namespace
