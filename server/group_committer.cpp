@@ -1,4 +1,4 @@
-#include "group_committer.hpp"
+#include "group_committer.h"
 
 #include <algorithm>
 #include <iterator>
@@ -26,35 +26,43 @@ bool goes_before(const Write& a, const Write& b) {
 
 }  // namespace
 
-GroupCommitter::GroupCommitter(const std::string& location, Sync sync,
+GroupCommitter::GroupCommitter(std::unique_ptr<ScoreStore> store, size_t max_queued,
                                std::function<void(const std::string&)> report_failure)
-    : store_(open_store(location, StoreRole::writer, sync)),
+    : store_(std::move(store)),
+      max_queued_(max_queued),
       report_failure_(std::move(report_failure)),
       thread_([this] { run(); }) {}
 
 GroupCommitter::~GroupCommitter() {
-    finish();
+    finish(std::chrono::hours(24));
 }
 
-void GroupCommitter::finish() {
+bool GroupCommitter::finish(std::chrono::milliseconds patience) {
+    std::unique_lock lock(mutex_);
+    stopping_ = true;
+    wake_.notify_one();
+    if (!stopped_signal_.wait_for(lock, patience, [this] { return stopped_; })) {
+        if (thread_.joinable()) thread_.detach();
+        return false;
+    }
+    lock.unlock();
+    if (thread_.joinable()) thread_.join();
+    return true;
+}
+
+bool GroupCommitter::submit(Write write, WriteDone done, StillWanted still_wanted) {
     {
         std::lock_guard lock(mutex_);
-        stopping_ = true;
+        if (stopping_ || queue_.size() >= max_queued_) return false;
+        queue_.push_back({std::move(write), std::move(done), std::move(still_wanted)});
     }
     wake_.notify_one();
-    if (thread_.joinable()) thread_.join();
+    return true;
 }
 
-void GroupCommitter::submit(Write write, WriteDone done) {
-    {
-        std::lock_guard lock(mutex_);
-        if (!stopping_) {
-            queue_.push_back({std::move(write), std::move(done)});
-            wake_.notify_one();
-            return;
-        }
-    }
-    done(std::nullopt);
+size_t GroupCommitter::queued() const {
+    std::lock_guard lock(mutex_);
+    return queue_.size();
 }
 
 void GroupCommitter::run() {
@@ -63,13 +71,18 @@ void GroupCommitter::run() {
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-            if (queue_.empty()) return;  // stopping, and nothing left to commit
+            if (queue_.empty()) {  // stopping, and nothing left to commit
+                stopped_ = true;
+                stopped_signal_.notify_all();
+                return;
+            }
             const auto end = queue_.begin() + static_cast<std::ptrdiff_t>(
                                                    std::min(queue_.size(), max_batch));
             std::move(queue_.begin(), end, std::back_inserter(batch));
             queue_.erase(queue_.begin(), end);
         }
-        commit_batch(batch);
+        std::erase_if(batch, [](const Pending& p) { return p.still_wanted && !p.still_wanted(); });
+        if (!batch.empty()) commit_batch(batch);
         batch.clear();
     }
 }

@@ -1,27 +1,46 @@
-#include "http_front.hpp"
+#include "http_front.h"
 
-#include <event2/buffer.h>
-#include <event2/event.h>
-#include <event2/http.h>
-#include <event2/keyvalq_struct.h>
-#include <event2/listener.h>
-#include <event2/thread.h>
+#include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
 #include <utility>
+
+#include "request_head.h"
 
 namespace scored {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
 // The game reads replies one byte per character and splits lines at LF, dropping a CR.
-constexpr const char* content_type = "text/plain; charset=ISO-8859-1";
+constexpr std::string_view content_type = "text/plain; charset=ISO-8859-1";
 constexpr size_t max_head_bytes = 8192;
-constexpr size_t max_body_bytes = 1024;  // requests are GETs: no body worth reading
-constexpr timeval drain_time = {0, 200'000};
+// Pipelined requests read ahead while one waits for its answer.
+constexpr size_t max_read_ahead = 64 * 1024;
+constexpr size_t read_chunk = 16 * 1024;
+// Deadlines are checked this often.
+constexpr auto tick = 100ms;
+// Out of descriptors, a loop stops accepting this long, and says so once per interval.
+constexpr auto accept_pause = 100ms;
+constexpr auto shortage_log_interval = 10s;
+// After a refusal the connection keeps being read (and the bytes dropped) this long, so the
+// reply is not lost to a reset caused by unread bytes.
+constexpr auto linger_time = 2s;
+// Descriptors kept free beside the connections: database connections, files, the log.
+constexpr int reserved_descriptors = 64;
 
 const char* reason_phrase(int status) {
     switch (status) {
@@ -30,28 +49,50 @@ const char* reason_phrase(int status) {
         case 403: return "Forbidden";
         case 404: return "Not Found";
         case 405: return "Method Not Allowed";
+        case 413: return "Content Too Large";
         case 429: return "Too Many Requests";
         case 503: return "Service Unavailable";
         default: return "Internal Server Error";
     }
 }
 
-const char* method_name(evhttp_cmd_type command) {
-    switch (command) {
-        case EVHTTP_REQ_GET: return "GET";
-        case EVHTTP_REQ_POST: return "POST";
-        case EVHTTP_REQ_HEAD: return "HEAD";
-        case EVHTTP_REQ_PUT: return "PUT";
-        case EVHTTP_REQ_DELETE: return "DELETE";
-        case EVHTTP_REQ_OPTIONS: return "OPTIONS";
-        case EVHTTP_REQ_TRACE: return "TRACE";
-        case EVHTTP_REQ_CONNECT: return "CONNECT";
-        case EVHTTP_REQ_PATCH: return "PATCH";
-    }
-    return "OTHER";
+std::string reply_bytes(const HttpReply& reply, bool keep_alive, bool http10, bool head_only) {
+    std::string bytes;
+    bytes.reserve(160 + reply.body.size());
+    bytes += "HTTP/1.1 ";
+    bytes += std::to_string(reply.status);
+    bytes += ' ';
+    bytes += reason_phrase(reply.status);
+    bytes += "\r\nContent-Type: ";
+    bytes += content_type;
+    bytes += "\r\nContent-Length: ";
+    bytes += std::to_string(reply.body.size());
+    if (!keep_alive)
+        bytes += "\r\nConnection: close";
+    else if (http10)
+        bytes += "\r\nConnection: keep-alive";
+    if (reply.status == 405) bytes += "\r\nAllow: GET";
+    bytes += "\r\n\r\n";
+    if (!head_only) bytes += reply.body;
+    return bytes;
 }
 
-// A listening socket of its own for each loop: SO_REUSEPORT lets them share the port.
+std::string address_text(const sockaddr_storage& address) {
+    char text[INET6_ADDRSTRLEN] = "";
+    if (address.ss_family == AF_INET) {
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(address).sin_addr, text,
+                  sizeof text);
+    } else if (address.ss_family == AF_INET6) {
+        const in6_addr& v6 = reinterpret_cast<const sockaddr_in6&>(address).sin6_addr;
+        // An IPv4 client of a dual-stack socket is shown as the IPv4 address it is.
+        if (IN6_IS_ADDR_V4MAPPED(&v6))
+            inet_ntop(AF_INET, &v6.s6_addr[12], text, sizeof text);
+        else
+            inet_ntop(AF_INET6, &v6, text, sizeof text);
+    }
+    return text;
+}
+
 int listen_socket(const std::string& address, int port) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -61,9 +102,10 @@ int listen_socket(const std::string& address, int port) {
     if (getaddrinfo(address.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return -1;
     const int fd = socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     const int on = 1;
+    // No SO_REUSEPORT: a second process can then never take a share of this port's clients.
     const bool ok = fd >= 0 && setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) == 0 &&
-                    setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on) == 0 &&
-                    ::bind(fd, found->ai_addr, found->ai_addrlen) == 0 && listen(fd, 1024) == 0;
+                    ::bind(fd, found->ai_addr, found->ai_addrlen) == 0 &&
+                    listen(fd, SOMAXCONN) == 0;
     freeaddrinfo(found);
     if (!ok && fd >= 0) close(fd);
     return ok ? fd : -1;
@@ -78,147 +120,624 @@ int bound_port(int fd) {
                      : reinterpret_cast<const sockaddr_in&>(address).sin_port);
 }
 
+// Raises the soft descriptor limit as far as the hard one allows and `wanted` needs, and
+// answers how many connections fit below it.
+int connections_within_descriptor_limit(int wanted) {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return wanted;
+    const rlim_t needed = static_cast<rlim_t>(wanted) + reserved_descriptors;
+    if (limit.rlim_cur < needed && limit.rlim_cur != RLIM_INFINITY) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max == RLIM_INFINITY ? needed : std::min(needed, limit.rlim_max);
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+    }
+    if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= needed) return wanted;
+    return std::max(8, static_cast<int>(limit.rlim_cur) - reserved_descriptors);
+}
+
+// epoll's user data: what the descriptor is, and which one.
+enum Tag : uint64_t { connection_tag = 0, listener_tag = 1, wake_tag = 2 };
+uint64_t tagged(Tag tag, int value) {
+    return (uint64_t{tag} << 32) | static_cast<uint32_t>(value);
+}
+
 }  // namespace
 
-struct HttpFront::Loop {
-    HttpFront* front = nullptr;
-    event_base* base = nullptr;
-    evhttp* http = nullptr;
-    evconnlistener* listener = nullptr;
-    event* stop_event = nullptr;
-    std::thread::id thread;
+struct HttpFront::Listener {
+    int fd = -1;
+    bool admin = false;
+    int port = 0;
+};
 
-    ~Loop() {
-        if (http) evhttp_free(http);  // also frees the listener, closing its socket
-        if (stop_event) event_free(stop_event);
-        if (base) event_base_free(base);
+// Connections per group (address or network), across all loops.
+class HttpFront::Groups {
+public:
+    bool join(const std::string& group, int limit) {
+        if (group.empty()) return true;
+        std::lock_guard lock(mutex_);
+        int& count = counts_[group];
+        if (count >= limit) {
+            if (count == 0) counts_.erase(group);
+            return false;
+        }
+        ++count;
+        return true;
     }
+    void leave(const std::string& group) {
+        if (group.empty()) return;
+        std::lock_guard lock(mutex_);
+        const auto it = counts_.find(group);
+        if (it != counts_.end() && --it->second <= 0) counts_.erase(it);
+    }
+
+private:
+    std::mutex mutex_;
+    std::unordered_map<std::string, int> counts_;
 };
 
 struct ReplySlot::Exchange {
-    evhttp_request* request;
-    HttpFront::Loop* loop;
-    HttpRequest info;
-    HttpReply reply;
-
-    // On the loop's thread: hands the reply to the connection.
-    void finish() {
-        evkeyvalq* headers = evhttp_request_get_output_headers(request);
-        evhttp_add_header(headers, "Content-Type", content_type);
-        if (reply.status == 405) evhttp_add_header(headers, "Allow", "GET");
-        evbuffer_add(evhttp_request_get_output_buffer(request), reply.body.data(),
-                     reply.body.size());
-        evhttp_send_reply(request, reply.status, reason_phrase(reply.status), nullptr);
-        loop->front->logger_(info, reply);
-        delete this;
-    }
+    HttpFront::Loop* loop = nullptr;
+    int fd = -1;
+    uint64_t generation = 0;
+    HttpRequest request;
+    Clock::time_point arrived;
+    bool keep_alive = true;
+    bool http10 = false;
+    bool head_only = false;
+    std::atomic<bool> answered = false;
+    HttpReply fallback{503, "storage unavailable\r\n"};
+    std::chrono::milliseconds fallback_after{};  // 0: at the reply deadline
 };
 
-ReplySlot::ReplySlot(ReplySlot&& other) noexcept : exchange_(std::exchange(other.exchange_, nullptr)) {}
+class HttpFront::Loop {
+public:
+    Loop(HttpFront& front, std::vector<Listener>& listeners) : front_(front), listeners_(listeners) {
+        epoll_ = epoll_create1(EPOLL_CLOEXEC);
+        wake_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        watch(wake_, EPOLLIN, tagged(wake_tag, 0));
+        for (size_t i = 0; i < listeners_.size(); ++i) listen_on(i);
+    }
+    ~Loop() {
+        for (auto& connection : connections_)
+            if (connection) discard(*connection);
+        close(wake_);
+        close(epoll_);
+    }
+
+    void run();
+    void wake() {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t n = write(wake_, &one, sizeof one);
+    }
+    // From any thread: the answer goes out on this loop.
+    void post(std::shared_ptr<ReplySlot::Exchange> exchange, HttpReply reply) {
+        {
+            std::lock_guard lock(posted_mutex_);
+            posted_.emplace_back(std::move(exchange), std::move(reply));
+        }
+        wake();
+    }
+    bool on_own_thread() const { return std::this_thread::get_id() == thread_; }
+    // On the loop's thread.
+    void deliver(const std::shared_ptr<ReplySlot::Exchange>& exchange, const HttpReply& reply);
+
+private:
+    struct Connection {
+        int fd = -1;
+        uint64_t generation = 0;
+        std::string peer;
+        std::string group;
+        bool admin = false;
+        enum class State { reading, awaiting, lingering } state = State::reading;
+        std::string in;
+        std::string out;
+        size_t out_sent = 0;
+        bool head_started = false;  // a byte of the next request has arrived
+        Clock::time_point deadline;       // of the current state
+        Clock::time_point write_deadline;  // while a reply is being written
+        Clock::time_point quiet_since;     // when it last finished a reply (or opened)
+        int requests = 0;
+        bool close_when_written = false;
+        bool peer_closed = false;
+        bool dead = false;
+        uint32_t events = 0;
+        size_t live_index = 0;
+        std::shared_ptr<ReplySlot::Exchange> exchange;
+    };
+
+    void watch(int fd, uint32_t events, uint64_t data) {
+        epoll_event event{};
+        event.events = events;
+        event.data.u64 = data;
+        epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event);
+    }
+    void listen_on(size_t i) {
+        // Exclusive: a new connection wakes one loop, not all of them.
+        watch(listeners_[i].fd, EPOLLIN | EPOLLEXCLUSIVE, tagged(listener_tag, static_cast<int>(i)));
+    }
+    void stop_listening() {
+        for (const Listener& listener : listeners_)
+            epoll_ctl(epoll_, EPOLL_CTL_DEL, listener.fd, nullptr);
+    }
+
+    void accept_from(size_t listener_index);
+    void refuse(int fd, int status, const char* text);
+    bool make_room();
+    void open_connection(int fd, std::string peer, std::string group, bool admin);
+    void service(Connection& c);
+    void read_input(Connection& c);
+    void advance(Connection& c);
+    void dispatch(Connection& c, RequestHead head, std::string body);
+    void answer_and_close(Connection& c, int status, std::string text);
+    void finish_exchange(Connection& c, const ReplySlot::Exchange& exchange,
+                         const HttpReply& reply);
+    void flush(Connection& c);
+    void update_interest(Connection& c);
+    void check_deadlines(Clock::time_point now);
+    void deliver_posted();
+    void begin_draining();
+    void discard(Connection& c);
+    Connection* find(int fd, uint64_t generation) {
+        if (fd < 0 || static_cast<size_t>(fd) >= connections_.size()) return nullptr;
+        Connection* c = connections_[fd].get();
+        return c && c->generation == generation ? c : nullptr;
+    }
+
+    HttpFront& front_;
+    std::vector<Listener>& listeners_;
+    int epoll_ = -1;
+    int wake_ = -1;
+    std::thread::id thread_;
+    std::vector<std::unique_ptr<Connection>> connections_;  // by descriptor
+    std::vector<Connection*> live_;
+    uint64_t next_generation_ = 1;
+    Clock::time_point accepting_again_{};  // while paused for want of descriptors
+    bool paused_ = false;
+    bool draining_ = false;
+    Clock::time_point drain_deadline_{};
+    std::mutex posted_mutex_;
+    std::vector<std::pair<std::shared_ptr<ReplySlot::Exchange>, HttpReply>> posted_;
+};
+
+void HttpFront::Loop::run() {
+    thread_ = std::this_thread::get_id();
+    epoll_event events[128];
+    Clock::time_point next_check = Clock::now() + tick;
+    for (;;) {
+        if (front_.stopping_ && !draining_) begin_draining();
+        if (draining_ && (live_.empty() || Clock::now() >= drain_deadline_)) break;
+        const int ready = epoll_wait(epoll_, events, 128, static_cast<int>(tick / 1ms));
+        for (int i = 0; i < ready; ++i) {
+            const uint64_t data = events[i].data.u64;
+            const int value = static_cast<int>(data & 0xFFFFFFFF);
+            switch (static_cast<Tag>(data >> 32)) {
+                case listener_tag:
+                    accept_from(static_cast<size_t>(value));
+                    break;
+                case wake_tag: {
+                    uint64_t count = 0;
+                    [[maybe_unused]] const ssize_t n = read(wake_, &count, sizeof count);
+                    deliver_posted();
+                    break;
+                }
+                case connection_tag:
+                    if (Connection* c = connections_[value].get()) {
+                        if (events[i].events & (EPOLLIN | EPOLLHUP | EPOLLERR)) read_input(*c);
+                        service(*c);
+                    }
+                    break;
+            }
+        }
+        const auto now = Clock::now();
+        if (now >= next_check) {
+            check_deadlines(now);
+            next_check = now + tick;
+        }
+    }
+    deliver_posted();
+    while (!live_.empty()) discard(*live_.back());
+}
+
+void HttpFront::Loop::begin_draining() {
+    draining_ = true;
+    drain_deadline_ = Clock::now() + std::chrono::seconds(front_.settings_.reply_timeout_seconds) + 1s;
+    stop_listening();
+    // Connections between requests close now; those in a request finish it first.
+    for (size_t i = live_.size(); i-- > 0;) {
+        Connection& c = *live_[i];
+        if (c.state == Connection::State::awaiting || c.out_sent < c.out.size())
+            c.close_when_written = true;
+        else
+            c.dead = true;
+        service(c);
+    }
+}
+
+void HttpFront::Loop::accept_from(size_t listener_index) {
+    if (paused_ || draining_) return;
+    const Listener& listener = listeners_[listener_index];
+    for (int i = 0; i < 64; ++i) {
+        sockaddr_storage address{};
+        socklen_t length = sizeof address;
+        const int fd = accept4(listener.fd, reinterpret_cast<sockaddr*>(&address), &length,
+                               SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                // Out of descriptors: stop accepting for a moment rather than spin on the
+                // waiting connection, and say so once per interval, not once per try.
+                paused_ = true;
+                accepting_again_ = Clock::now() + accept_pause;
+                stop_listening();
+                front_.stats_.descriptor_shortages++;
+                front_.shortages_since_log_++;
+                const int64_t now_s = std::chrono::duration_cast<std::chrono::seconds>(
+                                          Clock::now().time_since_epoch()).count();
+                int64_t last = front_.last_shortage_log_;
+                if (now_s - last >= shortage_log_interval / 1s &&
+                    front_.last_shortage_log_.compare_exchange_strong(last, now_s) &&
+                    front_.settings_.log_message)
+                    front_.settings_.log_message(
+                        "out of file descriptors: accepting paused " +
+                        std::to_string(front_.shortages_since_log_.exchange(0)) +
+                        " time(s) since the last report");
+            }
+            return;
+        }
+        front_.stats_.accepted++;
+        std::string peer = address_text(address);
+        std::string group =
+            front_.settings_.connection_group ? front_.settings_.connection_group(peer) : peer;
+        if (front_.stats_.open_connections >= front_.connection_limit_ && !make_room()) {
+            front_.stats_.refused_server_full++;
+            refuse(fd, 503, "server busy\r\n");
+            continue;
+        }
+        if (!front_.groups_->join(group, front_.settings_.max_connections_per_address)) {
+            front_.stats_.refused_address_full++;
+            refuse(fd, 429, "too many connections from this address\r\n");
+            continue;
+        }
+        open_connection(fd, std::move(peer), std::move(group), listener.admin);
+    }
+}
+
+// A connection over a limit gets a short answer and is closed.
+void HttpFront::Loop::refuse(int fd, int status, const char* text) {
+    const std::string bytes = reply_bytes({status, text}, false, false, false);
+    [[maybe_unused]] const ssize_t n =
+        send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    close(fd);
+}
+
+// At the connection limit, the connection of this loop that has waited longest between
+// requests (or longest for its head) makes way for the new one.
+bool HttpFront::Loop::make_room() {
+    Connection* oldest = nullptr;
+    for (Connection* c : live_)
+        if (c->state == Connection::State::reading && c->out_sent == c->out.size() && !c->dead &&
+            (!oldest || c->quiet_since < oldest->quiet_since))
+            oldest = c;
+    if (!oldest) return false;
+    front_.stats_.evicted_idle++;
+    discard(*oldest);
+    return true;
+}
+
+void HttpFront::Loop::open_connection(int fd, std::string peer, std::string group, bool admin) {
+    const int on = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    if (static_cast<size_t>(fd) >= connections_.size()) connections_.resize(fd + 64);
+    auto connection = std::make_unique<Connection>();
+    Connection& c = *connection;
+    c.fd = fd;
+    c.generation = next_generation_++;
+    c.peer = std::move(peer);
+    c.group = std::move(group);
+    c.admin = admin;
+    const auto now = Clock::now();
+    c.quiet_since = now;
+    c.deadline = now + std::chrono::seconds(front_.settings_.idle_timeout_seconds);
+    c.live_index = live_.size();
+    live_.push_back(&c);
+    connections_[fd] = std::move(connection);
+    front_.stats_.open_connections++;
+    c.events = EPOLLIN;
+    watch(fd, c.events, tagged(connection_tag, fd));
+    // Most clients send their request with the connection: read it now.
+    read_input(c);
+    service(c);
+}
+
+void HttpFront::Loop::read_input(Connection& c) {
+    char chunk[read_chunk];
+    while (!c.dead) {
+        const bool reading_ahead = c.state == Connection::State::awaiting;
+        if (reading_ahead && c.in.size() >= max_read_ahead) return;
+        const ssize_t n = recv(c.fd, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (n > 0) {
+            if (c.state == Connection::State::lingering) continue;  // dropped
+            c.in.append(chunk, static_cast<size_t>(n));
+            if (c.state == Connection::State::reading && !c.head_started) {
+                c.head_started = true;
+                c.deadline = Clock::now() + std::chrono::seconds(front_.settings_.head_timeout_seconds);
+            }
+            // A head (and body) past its size is refused by advance(); read no further now.
+            if (c.in.size() > max_head_bytes + front_.settings_.max_body_bytes) return;
+            if (static_cast<size_t>(n) < sizeof chunk) return;
+            continue;
+        }
+        if (n == 0) {
+            c.peer_closed = true;
+            // A client that closed its side after a whole request still gets its answer.
+            if (c.state != Connection::State::awaiting && c.in.empty()) c.dead = true;
+            if (c.state == Connection::State::lingering) c.dead = true;
+            return;
+        }
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) c.dead = true;
+        return;
+    }
+}
+
+// Serves what has arrived, writes what is ready, and closes the connection when it is done.
+void HttpFront::Loop::service(Connection& c) {
+    if (!c.dead) advance(c);
+    if (!c.dead) flush(c);
+    if (!c.dead && c.peer_closed && c.state == Connection::State::reading && c.out.empty())
+        c.dead = true;
+    if (c.dead) {
+        discard(c);
+        return;
+    }
+    update_interest(c);
+}
+
+void HttpFront::Loop::advance(Connection& c) {
+    const auto& settings = front_.settings_;
+    while (!c.dead && c.state == Connection::State::reading && !c.close_when_written) {
+        if (c.in.empty()) return;
+        HeadParse parsed = parse_request_head(c.in, max_head_bytes);
+        if (parsed.status == HeadParse::Status::incomplete) {
+            if (c.peer_closed) c.dead = true;  // the rest of the head can never come
+            return;
+        }
+        if (parsed.status == HeadParse::Status::bad) {
+            front_.stats_.bad_requests++;
+            return answer_and_close(c, 400, parsed.error + "\r\n");
+        }
+        RequestHead& head = parsed.head;
+        const bool bodiless = head.method == "GET" || head.method == "HEAD";
+        if (bodiless && head.content_length > 0) {
+            front_.stats_.bad_requests++;
+            return answer_and_close(c, 400, "a " + head.method + " request carries no body\r\n");
+        }
+        if (head.content_length > settings.max_body_bytes) {
+            front_.stats_.bad_requests++;
+            return answer_and_close(c, 413, "request body too large\r\n");
+        }
+        if (c.in.size() < parsed.head_bytes + head.content_length) {
+            if (c.peer_closed) c.dead = true;
+            return;  // the body is still on its way, under the head deadline
+        }
+        std::string body = c.in.substr(parsed.head_bytes, head.content_length);
+        c.in.erase(0, parsed.head_bytes + head.content_length);
+        dispatch(c, std::move(head), std::move(body));
+    }
+}
+
+void HttpFront::Loop::dispatch(Connection& c, RequestHead head, std::string body) {
+    const auto& settings = front_.settings_;
+    ++c.requests;
+    auto exchange = std::make_shared<ReplySlot::Exchange>();
+    exchange->loop = this;
+    exchange->fd = c.fd;
+    exchange->generation = c.generation;
+    exchange->arrived = Clock::now();
+    exchange->keep_alive = head.keep_alive && !c.peer_closed && !draining_ &&
+                           c.requests < settings.max_requests_per_connection;
+    exchange->head_only = head.method == "HEAD";
+    exchange->request = {std::move(head.method), std::move(head.target), c.peer,
+                         std::move(head.forwarded_for), std::move(body), c.admin};
+    exchange->http10 = head.http10;
+    c.exchange = exchange;
+    c.state = Connection::State::awaiting;
+    c.deadline = exchange->arrived + std::chrono::seconds(settings.reply_timeout_seconds);
+    front_.handler_(exchange->request, ReplySlot(exchange));
+    if (c.exchange == exchange && exchange->fallback_after.count() > 0)
+        c.deadline = std::min(c.deadline, exchange->arrived + exchange->fallback_after);
+}
+
+void HttpFront::Loop::answer_and_close(Connection& c, int status, std::string text) {
+    c.in.clear();
+    c.out += reply_bytes({status, std::move(text)}, false, false, false);
+    c.close_when_written = true;
+    c.write_deadline = Clock::now() + std::chrono::seconds(front_.settings_.idle_timeout_seconds);
+}
+
+void HttpFront::Loop::deliver(const std::shared_ptr<ReplySlot::Exchange>& exchange,
+                              const HttpReply& reply) {
+    const double seconds = std::chrono::duration<double>(Clock::now() - exchange->arrived).count();
+    front_.logger_(exchange->request, reply, seconds);
+    Connection* c = find(exchange->fd, exchange->generation);
+    if (!c || c->exchange != exchange) return;  // the client went away meanwhile
+    finish_exchange(*c, *exchange, reply);
+}
+
+void HttpFront::Loop::finish_exchange(Connection& c, const ReplySlot::Exchange& exchange,
+                                      const HttpReply& reply) {
+    c.out += reply_bytes(reply, exchange.keep_alive, exchange.http10, exchange.head_only);
+    c.exchange.reset();
+    c.state = Connection::State::reading;
+    if (!exchange.keep_alive) c.close_when_written = true;
+    const auto now = Clock::now();
+    c.write_deadline = now + std::chrono::seconds(front_.settings_.idle_timeout_seconds);
+    c.quiet_since = now;
+    c.head_started = !c.in.empty();
+    c.deadline = now + std::chrono::seconds(c.head_started ? front_.settings_.head_timeout_seconds
+                                                           : front_.settings_.idle_timeout_seconds);
+}
+
+void HttpFront::Loop::flush(Connection& c) {
+    while (c.out_sent < c.out.size()) {
+        const ssize_t n = send(c.fd, c.out.data() + c.out_sent, c.out.size() - c.out_sent,
+                               MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            c.out_sent += static_cast<size_t>(n);
+            c.write_deadline =
+                Clock::now() + std::chrono::seconds(front_.settings_.idle_timeout_seconds);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        c.dead = true;  // reset or closed by the client
+        return;
+    }
+    c.out.clear();
+    c.out_sent = 0;
+    if (c.close_when_written && c.state != Connection::State::awaiting &&
+        c.state != Connection::State::lingering) {
+        shutdown(c.fd, SHUT_WR);
+        c.state = Connection::State::lingering;
+        c.in.clear();
+        c.deadline = Clock::now() + linger_time;
+    }
+}
+
+void HttpFront::Loop::update_interest(Connection& c) {
+    uint32_t events = 0;
+    if (c.state != Connection::State::awaiting || c.in.size() < max_read_ahead) events |= EPOLLIN;
+    if (c.out_sent < c.out.size()) events |= EPOLLOUT;
+    if (c.peer_closed) events &= ~EPOLLIN;  // nothing more to read; avoid waking for the end
+    if (events == c.events) return;
+    c.events = events;
+    epoll_event event{};
+    event.events = events;
+    event.data.u64 = tagged(connection_tag, c.fd);
+    epoll_ctl(epoll_, EPOLL_CTL_MOD, c.fd, &event);
+}
+
+void HttpFront::Loop::check_deadlines(Clock::time_point now) {
+    if (paused_ && now >= accepting_again_ && !draining_) {
+        paused_ = false;
+        for (size_t i = 0; i < listeners_.size(); ++i) listen_on(i);
+    }
+    for (size_t i = live_.size(); i-- > 0;) {
+        Connection& c = *live_[i];
+        if (c.out_sent < c.out.size()) {
+            if (now >= c.write_deadline) {
+                front_.stats_.stalled_writes++;
+                c.dead = true;
+            }
+        } else if (now >= c.deadline) {
+            switch (c.state) {
+                case Connection::State::reading:
+                    (c.head_started ? front_.stats_.head_timeouts : front_.stats_.idle_closed)++;
+                    c.dead = true;
+                    break;
+                case Connection::State::awaiting:
+                    if (!c.exchange->answered.exchange(true)) {
+                        front_.stats_.reply_deadlines++;
+                        const auto exchange = c.exchange;
+                        deliver(exchange, exchange->fallback);
+                    }
+                    break;
+                case Connection::State::lingering:
+                    c.dead = true;
+                    break;
+            }
+        }
+        service(c);
+    }
+}
+
+void HttpFront::Loop::deliver_posted() {
+    std::vector<std::pair<std::shared_ptr<ReplySlot::Exchange>, HttpReply>> posted;
+    {
+        std::lock_guard lock(posted_mutex_);
+        posted.swap(posted_);
+    }
+    for (auto& [exchange, reply] : posted) {
+        deliver(exchange, reply);
+        if (Connection* c = find(exchange->fd, exchange->generation)) service(*c);
+    }
+}
+
+void HttpFront::Loop::discard(Connection& c) {
+    if (c.exchange) c.exchange.reset();  // a late answer finds no connection and is dropped
+    epoll_ctl(epoll_, EPOLL_CTL_DEL, c.fd, nullptr);
+    close(c.fd);
+    front_.groups_->leave(c.group);
+    front_.stats_.open_connections--;
+    Connection* last = live_.back();
+    live_[c.live_index] = last;
+    last->live_index = c.live_index;
+    live_.pop_back();
+    connections_[c.fd].reset();  // c is gone from here on
+}
 
 ReplySlot::~ReplySlot() {
-    if (exchange_) send({500, "internal error\r\n"});
+    if (exchange_ && !exchange_->answered) send({500, "internal error\r\n"});
 }
 
 void ReplySlot::send(HttpReply reply) {
-    Exchange* exchange = std::exchange(exchange_, nullptr);
-    exchange->reply = std::move(reply);
-    if (std::this_thread::get_id() == exchange->loop->thread) {
-        exchange->finish();
-        return;
-    }
-    // From another thread: the loop runs it as soon as it wakes.
-    constexpr timeval now = {0, 0};
-    event_base_once(exchange->loop->base, -1, EV_TIMEOUT, &HttpFront::deliver, exchange, &now);
+    if (!exchange_ || exchange_->answered.exchange(true)) return;
+    HttpFront::Loop* loop = exchange_->loop;
+    if (loop->on_own_thread())
+        loop->deliver(exchange_, reply);  // the loop services the connection when back from the handler
+    else
+        loop->post(exchange_, std::move(reply));
 }
 
-void HttpFront::deliver(int, short, void* exchange) {
-    static_cast<ReplySlot::Exchange*>(exchange)->finish();
+void ReplySlot::set_fallback(HttpReply reply, std::chrono::milliseconds after) {
+    exchange_->fallback = std::move(reply);
+    exchange_->fallback_after = after;
+}
+
+bool ReplySlot::answered() const {
+    return exchange_->answered;
+}
+
+double ReplySlot::age_seconds() const {
+    return std::chrono::duration<double>(Clock::now() - exchange_->arrived).count();
 }
 
 HttpFront::HttpFront(Settings settings, Handler handler, Logger logger)
-    : settings_(std::move(settings)), handler_(std::move(handler)), logger_(std::move(logger)) {
-    // Replies are handed to a loop from other threads: libevent must lock its bases.
-    static const int threads_ready = evthread_use_pthreads();
-    (void)threads_ready;
+    : settings_(std::move(settings)),
+      handler_(std::move(handler)),
+      logger_(std::move(logger)),
+      groups_(std::make_unique<Groups>()) {}
+
+HttpFront::~HttpFront() {
+    loops_.clear();
+    for (const Listener& listener : listeners_) close(listener.fd);
 }
 
-HttpFront::~HttpFront() = default;
-
-int HttpFront::bind() {
-    int port = settings_.port;
-    for (int i = 0; i < std::max(1, settings_.loops); ++i) {
-        const int fd = listen_socket(settings_.address, port);
-        if (fd < 0) return -1;
-        auto loop = std::make_unique<Loop>();
-        loop->front = this;
-        // The change list folds the several epoll_ctl calls a connection's life makes between
-        // two waits into one, which counts when every request comes on a new connection.
-        event_config* options = event_config_new();
-        event_config_set_flag(options, EVENT_BASE_FLAG_EPOLL_USE_CHANGELIST);
-        loop->base = event_base_new_with_config(options);
-        event_config_free(options);
-        loop->http = evhttp_new(loop->base);
-        loop->listener = evconnlistener_new(loop->base, nullptr, nullptr, LEV_OPT_CLOSE_ON_FREE,
-                                            -1, fd);
-        if (!loop->listener) {
-            close(fd);
-            return -1;
-        }
-        evhttp_bind_listener(loop->http, loop->listener);
-        evhttp_set_timeout(loop->http, settings_.timeout_seconds);
-        evhttp_set_max_headers_size(loop->http, max_head_bytes);
-        evhttp_set_max_body_size(loop->http, max_body_bytes);
-        // Every method reaches the handler, which answers 405 where it should.
-        evhttp_set_allowed_methods(loop->http, 0xFFFF);
-        evhttp_set_gencb(loop->http, &HttpFront::on_request, loop.get());
-        loop->stop_event = event_new(
-            loop->base, -1, 0,
-            [](int, short, void* base) { event_base_loopbreak(static_cast<event_base*>(base)); },
-            loop->base);
-        port = bound_port(fd);  // the other loops join the port the first one got
-        loops_.push_back(std::move(loop));
+bool HttpFront::bind() {
+    for (const Endpoint& endpoint : settings_.endpoints) {
+        const int fd = listen_socket(endpoint.address, endpoint.port);
+        if (fd < 0) return false;
+        listeners_.push_back({fd, endpoint.admin, bound_port(fd)});
     }
-    return port;
+    connection_limit_ = connections_within_descriptor_limit(settings_.max_connections);
+    for (int i = 0; i < std::max(1, settings_.loops); ++i)
+        loops_.push_back(std::make_unique<Loop>(*this, listeners_));
+    return true;
+}
+
+int HttpFront::port(size_t endpoint) const {
+    return endpoint < listeners_.size() ? listeners_[endpoint].port : -1;
 }
 
 void HttpFront::run() {
     std::vector<std::thread> threads;
-    for (auto& loop : loops_)
-        threads.emplace_back([this, raw = loop.get()] {
-            raw->thread = std::this_thread::get_id();
-            if (!stopped_) event_base_dispatch(raw->base);
-        });
+    for (auto& loop : loops_) threads.emplace_back([raw = loop.get()] { raw->run(); });
     for (auto& thread : threads) thread.join();
 }
 
 void HttpFront::stop() {
-    stopped_ = true;
-    // An active event survives until the loop runs, unlike a break requested before it starts.
-    for (auto& loop : loops_) event_active(loop->stop_event, 0, 0);
-}
-
-void HttpFront::deliver_late_replies() {
-    for (auto& loop : loops_) {
-        evconnlistener_disable(loop->listener);
-        loop->thread = std::this_thread::get_id();
-        event_base_loopexit(loop->base, &drain_time);
-        event_base_dispatch(loop->base);
-    }
-}
-
-void HttpFront::on_request(evhttp_request* request, void* raw_loop) {
-    auto* loop = static_cast<Loop*>(raw_loop);
-    char* peer = nullptr;
-    ev_uint16_t peer_port = 0;
-    evhttp_connection_get_peer(evhttp_request_get_connection(request), &peer, &peer_port);
-    auto* exchange = new ReplySlot::Exchange{
-        request,
-        loop,
-        {method_name(evhttp_request_get_command(request)), evhttp_request_get_uri(request),
-         peer ? peer : ""},
-        {}};
-    loop->front->handler_(exchange->info, ReplySlot(exchange));
+    stopping_ = true;
+    for (auto& loop : loops_) loop->wake();
 }
 
 }  // namespace scored

@@ -1,46 +1,73 @@
 // quorvane-scored: parses the command line, then serves or runs an operator command.
+#include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 #include <thread>
 
-#include "operator_commands.hpp"
-#include "request_log.hpp"
-#include "score_server.hpp"
-#include "server_config.hpp"
+#include "operator_commands.h"
+#include "request_log.h"
+#include "score_server.h"
+#include "server_config.h"
 
 namespace {
 
 int serve(const scored::ServerConfig& config) {
-    // SIGTERM and SIGINT are taken by a waiting thread rather than a handler, so stopping the
-    // server runs as ordinary code. Blocked before any other thread starts, so all inherit it.
-    sigset_t stop_signals;
-    sigemptyset(&stop_signals);
-    sigaddset(&stop_signals, SIGTERM);
-    sigaddset(&stop_signals, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+    // A client that resets its connection must never end the process through a write.
+    std::signal(SIGPIPE, SIG_IGN);
+    // SIGTERM, SIGINT and SIGHUP are taken by a waiting thread rather than a handler, so they
+    // run as ordinary code. Blocked before any other thread starts, so all inherit it.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    {
-        scored::ScoreServer server(config);
-        const int port = server.bind();
-        if (port < 0) {
-            scored::log_message("cannot listen on " + config.listen_address + " port " +
-                                std::to_string(config.port));
-            return 1;
-        }
-        scored::log_message("listening on " + config.listen_address + ":" + std::to_string(port) +
-                            " database " + scored::without_password(config.database));
+    scored::ScoreServer server(config);
+    const int port = server.bind();
+    if (port < 0) {
+        scored::log_message("cannot listen on " + config.listen_address + " port " +
+                            std::to_string(config.port));
+        return 1;
+    }
+    server.log().message("listening on " + config.listen_address + ":" + std::to_string(port) +
+                         " database " + scored::without_password(config.database));
+    if (server.admin_port() >= 0)
+        server.log().message("health and metrics on " + config.admin_address + ":" +
+                             std::to_string(server.admin_port()));
 
-        std::thread stopper([&] {
+    std::atomic<bool> finished = false;
+    std::thread signal_waiter([&] {
+        bool stopping = false;
+        for (;;) {
             int signal = 0;
-            sigwait(&stop_signals, &signal);
-            server.stop();
-        });
-        server.run();
-        // If the server ended on its own, wake the stopper so it can be joined.
-        pthread_kill(stopper.native_handle(), SIGTERM);
-        stopper.join();
-    }  // the server's destructor commits pending writes and writes out the request log
-    scored::log_message("stopped");
+            sigwait(&signals, &signal);
+            if (finished) return;
+            if (signal == SIGHUP) {
+                server.log().reopen();
+            } else if (!stopping) {
+                // Requests in progress are finished, each within its deadline.
+                stopping = true;
+                server.log().message("stopping");
+                server.stop();
+            } else {
+                scored::log_message("stopping at once");
+                std::_Exit(1);
+            }
+        }
+    });
+    const bool clean = server.run();
+    finished = true;
+    pthread_kill(signal_waiter.native_handle(), SIGTERM);
+    signal_waiter.join();
+    if (!clean) {
+        // The database hangs: the writer cannot be stopped; every answered write is committed.
+        server.log().message("stopped without waiting for the database");
+        server.log().close();
+        std::_Exit(1);
+    }
+    server.log().message("stopped");
     return 0;
 }
 

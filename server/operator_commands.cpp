@@ -1,12 +1,12 @@
-#include "operator_commands.hpp"
+#include "operator_commands.h"
 
 #include <charconv>
 #include <ctime>
 #include <limits>
 #include <optional>
 
-#include "score_store.hpp"
-#include "validation.hpp"
+#include "score_store.h"
+#include "validation.h"
 
 namespace scored {
 namespace {

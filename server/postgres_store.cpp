@@ -1,13 +1,18 @@
-#include "postgres_store.hpp"
+#include "postgres_store.h"
 
 #include <endian.h>
 #include <libpq-fe.h>
+#include <poll.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 namespace scored {
 namespace {
@@ -73,6 +78,9 @@ public:
     int rows() const { return PQntuples(result_); }
     // Results come in binary: BIGINT as 8 bytes big-endian, BYTEA and TEXT as their bytes.
     int64_t integer(int row, int column) const {
+        if (row >= rows() || column >= PQnfields(result_) ||
+            PQgetlength(result_, row, column) != sizeof(uint64_t))
+            throw std::runtime_error("unexpected reply from the database");
         uint64_t big_endian = 0;
         std::memcpy(&big_endian, PQgetvalue(result_, row, column), sizeof big_endian);
         return static_cast<int64_t>(be64toh(big_endian));
@@ -88,19 +96,36 @@ private:
     PGresult* result_;
 };
 
+// One connection to PostgreSQL whose every wait is bounded: a database host that stops
+// answering makes a call fail after the timeout instead of holding its thread for ever. The
+// connection is then dropped and opened afresh, with its session settings, on the next call.
 class Connection {
 public:
-    explicit Connection(const std::string& url) : url_(url) { connect(); }
-    ~Connection() { PQfinish(conn_); }
+    using Clock = std::chrono::steady_clock;
+
+    Connection(std::string url, std::string password, std::chrono::milliseconds timeout,
+               std::vector<std::string> session_settings)
+        : url_(std::move(url)),
+          password_(std::move(password)),
+          timeout_(timeout),
+          session_settings_(std::move(session_settings)) {
+        connect();
+    }
+    ~Connection() { drop(); }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
     // Runs one statement with its parameters bound; throws with the server's message.
     Result run(const char* sql, std::initializer_list<Param> params = {}) {
         reconnect_if_lost();
+        const auto deadline = Clock::now() + timeout_;
         const Bound bound(params);
-        Result result(PQexecParams(conn_, sql, bound.count, nullptr, bound.values.data(),
-                                   bound.lengths.data(), bound.formats.data(), binary_results));
+        if (!PQsendQueryParams(conn_, sql, bound.count, nullptr, bound.values.data(),
+                               bound.lengths.data(), bound.formats.data(), binary_results))
+            abandon("cannot send a statement");
+        send_all(deadline);
+        Result result(next_result(deadline));
+        while (PGresult* extra = next_result(deadline)) PQclear(extra);
         check(result, sql);
         return result;
     }
@@ -110,33 +135,33 @@ public:
     std::vector<Result> run_pipelined(const std::vector<std::pair<const char*, std::vector<Param>>>&
                                           statements) {
         reconnect_if_lost();
-        if (!PQenterPipelineMode(conn_)) fail("cannot start a pipeline");
-        bool sent = true;
+        const auto deadline = Clock::now() + timeout_;
+        if (!PQenterPipelineMode(conn_)) abandon("cannot start a pipeline");
         for (const auto& [sql, params] : statements) {
             const Bound bound(params);
-            sent = sent && PQsendQueryParams(conn_, sql, bound.count, nullptr, bound.values.data(),
-                                             bound.lengths.data(), bound.formats.data(),
-                                             binary_results);
+            if (!PQsendQueryParams(conn_, sql, bound.count, nullptr, bound.values.data(),
+                                   bound.lengths.data(), bound.formats.data(), binary_results))
+                abandon("cannot send a statement");
         }
-        sent = sent && PQpipelineSync(conn_);
+        if (!PQpipelineSync(conn_)) abandon("cannot send a statement");
+        send_all(deadline);
         std::vector<Result> results;
         // Each statement's result is followed by a null; the sync's result ends the pipeline.
-        for (size_t i = 0; sent && i < statements.size(); ++i) {
-            PGresult* result = PQgetResult(conn_);
-            if (!result) break;  // the connection failed
+        for (size_t i = 0; i < statements.size(); ++i) {
+            PGresult* result = next_result(deadline);
+            if (!result) abandon("database connection lost");
             results.emplace_back(result);
-            while (PGresult* extra = PQgetResult(conn_)) PQclear(extra);
+            while (PGresult* extra = next_result(deadline)) PQclear(extra);
         }
-        if (sent && results.size() == statements.size()) PQclear(PQgetResult(conn_));
+        PQclear(next_result(deadline));
         PQexitPipelineMode(conn_);
-        if (!sent || results.size() != statements.size()) fail("database connection lost");
         for (size_t i = 0; i < results.size(); ++i) {
             if (PQresultStatus(results[i].raw()) == PGRES_PIPELINE_ABORTED) continue;
             try {
                 check(results[i], statements[i].first);
             } catch (...) {
                 // The transaction stays open and failed until rolled back.
-                PQclear(PQexec(conn_, "ROLLBACK"));
+                run("ROLLBACK");
                 throw;
             }
         }
@@ -145,10 +170,16 @@ public:
 
     // Runs several statements without parameters (the schema).
     void run_script(const char* sql) {
-        PGresult* result = PQexec(conn_, sql);
-        const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK ||
-                        PQresultStatus(result) == PGRES_TUPLES_OK;
-        PQclear(result);
+        reconnect_if_lost();
+        const auto deadline = Clock::now() + timeout_;
+        if (!PQsendQuery(conn_, sql)) abandon("cannot create the schema");
+        send_all(deadline);
+        bool ok = true;
+        while (PGresult* result = next_result(deadline)) {
+            ok = ok && (PQresultStatus(result) == PGRES_COMMAND_OK ||
+                        PQresultStatus(result) == PGRES_TUPLES_OK);
+            PQclear(result);
+        }
         if (!ok) fail("cannot create the schema");
     }
 
@@ -171,11 +202,42 @@ private:
         int count = 0;
     };
 
-    // A connection lost with the server (a restart, a network cut) is opened again.
+    // Waits until the socket is ready for `events` or the deadline passes (then gives up).
+    void wait_for(short events, Clock::time_point deadline) {
+        for (;;) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0) abandon("the database did not answer in time");
+            pollfd ready{PQsocket(conn_), events, 0};
+            const int n = poll(&ready, 1, static_cast<int>(left.count()));
+            if (n > 0) return;
+            if (n < 0 && errno != EINTR) abandon("cannot wait for the database");
+        }
+    }
+
+    // Sends what libpq holds back (the connection is non-blocking).
+    void send_all(Clock::time_point deadline) {
+        for (;;) {
+            const int pending = PQflush(conn_);
+            if (pending == 0) return;
+            if (pending < 0) abandon("database connection lost");
+            wait_for(POLLIN | POLLOUT, deadline);
+            if (!PQconsumeInput(conn_)) abandon("database connection lost");
+        }
+    }
+
+    PGresult* next_result(Clock::time_point deadline) {
+        while (PQisBusy(conn_)) {
+            wait_for(POLLIN, deadline);
+            if (!PQconsumeInput(conn_)) abandon("database connection lost");
+        }
+        return PQgetResult(conn_);
+    }
+
+    // A connection lost with the server (a restart, a network cut, a timeout) is opened again.
     void reconnect_if_lost() {
-        if (PQstatus(conn_) == CONNECTION_OK) return;
-        PQreset(conn_);
-        if (PQstatus(conn_) != CONNECTION_OK) fail("cannot reach the database");
+        if (conn_ && PQstatus(conn_) == CONNECTION_OK) return;
+        drop();
+        connect();
     }
 
     void check(const Result& result, const char* sql) {
@@ -191,21 +253,62 @@ private:
     }
 
     void connect() {
-        // The URL may carry every setting; the connect timeout keeps a dead host from hanging
-        // a request for long.
-        const char* keys[] = {"dbname", "connect_timeout", nullptr};
-        const char* values[] = {url_.c_str(), "5", nullptr};
-        conn_ = PQconnectdbParams(keys, values, /*expand_dbname*/ 1);
+        // The URL may carry every setting; these bound how long a dead or silent host can hold
+        // the connection: connecting, and (over TCP) unanswered keep-alives and sends.
+        const auto seconds = std::to_string(std::max<int64_t>(
+            2, std::chrono::ceil<std::chrono::seconds>(timeout_).count()));
+        const auto millis = std::to_string(timeout_.count());
+        std::vector<const char*> keys = {"dbname", "connect_timeout", "keepalives",
+                                         "keepalives_idle", "keepalives_interval",
+                                         "keepalives_count", "tcp_user_timeout"};
+        std::vector<const char*> values = {url_.c_str(), seconds.c_str(), "1", seconds.c_str(),
+                                           "1", "3", millis.c_str()};
+        if (!password_.empty()) {
+            keys.push_back("password");
+            values.push_back(password_.c_str());
+        }
+        keys.push_back(nullptr);
+        values.push_back(nullptr);
+        conn_ = PQconnectdbParams(keys.data(), values.data(), /*expand_dbname*/ 1);
         if (PQstatus(conn_) != CONNECTION_OK) fail("cannot connect to the database");
+        PQsetnonblocking(conn_, 1);
+        // Session settings are lost with the connection: set them on every new one.
+        for (const std::string& setting : session_settings_) run(setting.c_str());
+    }
+
+    void drop() {
+        if (conn_) PQfinish(conn_);
+        conn_ = nullptr;
+    }
+
+    [[noreturn]] void abandon(const std::string& what) {
+        drop();
+        throw std::runtime_error(what);
     }
 
     [[noreturn]] void fail(const std::string& what) {
-        throw std::runtime_error(what + ": " + (conn_ ? PQerrorMessage(conn_) : "out of memory"));
+        const std::string detail = conn_ ? PQerrorMessage(conn_) : "out of memory";
+        drop();
+        throw std::runtime_error(what + ": " + detail);
     }
 
     std::string url_;
+    std::string password_;
+    std::chrono::milliseconds timeout_;
+    std::vector<std::string> session_settings_;
     PGconn* conn_ = nullptr;
 };
+
+// The server ends a statement that runs past the timeout; normal sync lets a commit return
+// before its log record reaches the disk.
+std::vector<std::string> session_settings(StoreRole role, Sync sync,
+                                          std::chrono::milliseconds timeout) {
+    std::vector<std::string> settings = {"SET statement_timeout = " +
+                                         std::to_string(timeout.count())};
+    if (role == StoreRole::writer && sync == Sync::normal)
+        settings.push_back("SET synchronous_commit = off");
+    return settings;
+}
 
 const char* kind_text(BanKind kind) {
     return kind == BanKind::name ? "name" : "address";
@@ -213,13 +316,12 @@ const char* kind_text(BanKind kind) {
 
 class PostgresStore final : public ScoreStore {
 public:
-    PostgresStore(const std::string& url, StoreRole role, Sync sync) : db_(url) {
+    PostgresStore(const std::string& url, StoreRole role, Sync sync, const std::string& password,
+                  std::chrono::milliseconds timeout)
+        : db_(url, password, timeout, session_settings(role, sync, timeout)) {
         if (role != StoreRole::reader)
             db_.run_script((std::string("BEGIN;") + schema_lock + ";" + schema_sql + "COMMIT;")
                                .c_str());
-        // normal: a commit returns before its log record reaches the disk.
-        if (role == StoreRole::writer && sync == Sync::normal)
-            db_.run("SET synchronous_commit = off");
     }
 
     std::vector<WriteOutcome> apply(const std::vector<const Write*>& writes) override {
@@ -318,9 +420,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<ScoreStore> open_postgres_store(const std::string& url, StoreRole role,
-                                                Sync sync) {
-    return std::make_unique<PostgresStore>(url, role, sync);
+std::unique_ptr<ScoreStore> open_postgres_store(const std::string& url, StoreRole role, Sync sync,
+                                                const std::string& password,
+                                                std::chrono::milliseconds timeout) {
+    return std::make_unique<PostgresStore>(url, role, sync, password, timeout);
 }
 
 }  // namespace scored

@@ -1,4 +1,6 @@
-#include "query_string.hpp"
+#include "query_string.h"
+
+#include <algorithm>
 
 namespace scored {
 namespace {
@@ -46,7 +48,10 @@ QueryString parse_query_string(std::string_view query) {
             return result;
         }
         if (!result.values.emplace(*key, *value).second) {
-            result.error = "repeated parameter " + *key;
+            // Named only when it is plain text: the reason line never carries control bytes.
+            const bool plain = std::all_of(key->begin(), key->end(),
+                                           [](char c) { return c > 0x20 && c < 0x7F; });
+            result.error = plain ? "repeated parameter " + *key : "repeated parameter";
             return result;
         }
     }

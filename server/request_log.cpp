@@ -1,8 +1,9 @@
-#include "request_log.hpp"
+#include "request_log.h"
 
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <stdexcept>
 
 namespace scored {
 namespace {
@@ -43,22 +44,52 @@ std::string printable(std::string_view text) {
     return out;
 }
 
-void write_out(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fflush(stderr);
+void write_to(std::FILE* file, const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fflush(file);
+}
+
+std::FILE* open_log(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "a");
+    if (!file) throw std::runtime_error("cannot open the log file " + path);
+    return file;
 }
 
 }  // namespace
 
-RequestLog::RequestLog() : flusher_([this] { flush_periodically(); }) {}
+RequestLog::RequestLog(std::string path)
+    : path_(std::move(path)),
+      file_(path_.empty() ? stderr : open_log(path_)),
+      flusher_([this] { flush_periodically(); }) {}
 
 RequestLog::~RequestLog() {
+    close();
+}
+
+void RequestLog::close() {
     {
         std::lock_guard lock(mutex_);
+        if (stopping_) return;
         stopping_ = true;
     }
     stopping_signal_.notify_one();
     flusher_.join();
+    if (file_ != stderr) std::fclose(file_);
+    file_ = nullptr;
+}
+
+// On the flusher thread only.
+void RequestLog::write_out(const std::string& text) {
+    if (reopen_.exchange(false) && file_ != stderr) {
+        try {
+            std::FILE* fresh = open_log(path_);
+            std::fclose(file_);
+            file_ = fresh;
+        } catch (const std::exception&) {
+            // Keep writing to the old file rather than lose lines.
+        }
+    }
+    if (!text.empty()) write_to(file_, text);
 }
 
 void RequestLog::request(const std::string& address, const std::string& method,
@@ -74,6 +105,7 @@ void RequestLog::message(const std::string& text) {
 
 void RequestLog::append(std::string line) {
     std::lock_guard lock(mutex_);
+    if (stopping_) return;
     pending_ += line;
 }
 
@@ -85,7 +117,7 @@ void RequestLog::flush_periodically() {
             stopping_signal_.wait_for(lock, flush_interval, [this] { return stopping_; });
         batch.swap(pending_);
         lock.unlock();
-        if (!batch.empty()) write_out(batch);
+        if (!batch.empty() || reopen_) write_out(batch);
         batch.clear();
         lock.lock();
         if (stop) return;
@@ -93,7 +125,7 @@ void RequestLog::flush_periodically() {
 }
 
 void log_message(const std::string& text) {
-    write_out(utc_now() + ' ' + text + '\n');
+    write_to(stderr, utc_now() + ' ' + text + '\n');
 }
 
 }  // namespace scored

@@ -1,7 +1,7 @@
-#include "score_store.hpp"
+#include "score_store.h"
 
-#include "postgres_store.hpp"
-#include "sqlite_store.hpp"
+#include "postgres_store.h"
+#include "sqlite_store.h"
 
 namespace scored {
 
@@ -26,8 +26,10 @@ std::string without_password(const std::string& location) {
     return shown;
 }
 
-std::unique_ptr<ScoreStore> open_store(const std::string& location, StoreRole role, Sync sync) {
-    return is_postgres_location(location) ? open_postgres_store(location, role, sync)
+std::unique_ptr<ScoreStore> open_store(const std::string& location, StoreRole role, Sync sync,
+                                       const std::string& password,
+                                       std::chrono::milliseconds timeout) {
+    return is_postgres_location(location) ? open_postgres_store(location, role, sync, password, timeout)
                                           : open_sqlite_store(location, role, sync);
 }
 

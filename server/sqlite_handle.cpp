@@ -1,4 +1,4 @@
-#include "sqlite_handle.hpp"
+#include "sqlite_handle.h"
 
 #include <sqlite3.h>
 

@@ -1,10 +1,10 @@
-#include "sqlite_store.hpp"
+#include "sqlite_store.h"
 
 #include <ctime>
 #include <stdexcept>
 
-#include "sqlite_handle.hpp"
-#include "wal_checkpointer.hpp"
+#include "sqlite_handle.h"
+#include "wal_checkpointer.h"
 
 namespace scored {
 namespace {

@@ -1,4 +1,4 @@
-#include "validation.hpp"
+#include "validation.h"
 
 #include <charconv>
 

@@ -1,8 +1,8 @@
-#include "wal_checkpointer.hpp"
+#include "wal_checkpointer.h"
 
 #include <chrono>
 
-#include "request_log.hpp"
+#include "request_log.h"
 
 namespace scored {
 namespace {

@@ -1,4 +1,4 @@
-#include "loopback_client.hpp"
+#include "loopback_client.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

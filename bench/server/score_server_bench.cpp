@@ -28,10 +28,10 @@
 #include <thread>
 #include <vector>
 
-#include "loopback_client.hpp"
-#include "score_store.hpp"
-#include "server_process.hpp"
-#include "test_database.hpp"
+#include "loopback_client.h"
+#include "score_store.h"
+#include "server_process.h"
+#include "test_database.h"
 
 namespace {
 

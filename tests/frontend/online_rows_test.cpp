@@ -5,7 +5,7 @@
 
 #include "front_end_fixture.h"
 #include "frontend/online_scores.h"
-#include "score_server.hpp"
+#include "score_server.h"
 
 namespace front_end_test {
 namespace {

@@ -8,8 +8,8 @@
 #include <set>
 #include <thread>
 
-#include "server_process.hpp"
-#include "test_database.hpp"
+#include "server_process.h"
+#include "test_database.h"
 
 namespace scored {
 namespace {

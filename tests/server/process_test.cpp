@@ -6,7 +6,7 @@
 #include <mutex>
 #include <set>
 
-#include "server_process.hpp"
+#include "server_process.h"
 
 namespace scored {
 namespace {

@@ -1,4 +1,4 @@
-#include "query_string.hpp"
+#include "query_string.h"
 
 #include <gtest/gtest.h>
 

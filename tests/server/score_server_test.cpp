@@ -1,5 +1,5 @@
 // The four requests against a real server on a loopback port, with a temporary database.
-#include "score_server.hpp"
+#include "score_server.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -13,10 +13,10 @@
 #include <set>
 #include <thread>
 
-#include "operator_commands.hpp"
-#include "score_store.hpp"
-#include "server_test_support.hpp"
-#include "test_database.hpp"
+#include "operator_commands.h"
+#include "score_store.h"
+#include "server_test_support.h"
+#include "test_database.h"
 
 namespace scored {
 namespace {
@@ -45,7 +45,7 @@ private:
     std::thread thread_;
 };
 
-// Runs on SQLite, and on PostgreSQL inside postgres_cluster.sh (see test_database.hpp).
+// Runs on SQLite, and on PostgreSQL inside postgres_cluster.sh (see test_database.h).
 class ScoreServerTest : public ::testing::Test {
 protected:
     ServerConfig config(int writes_per_minute = 0, int counter_per_minute = 0) const {

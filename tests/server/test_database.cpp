@@ -1,4 +1,4 @@
-#include "test_database.hpp"
+#include "test_database.h"
 
 #include <libpq-fe.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "sqlite_handle.hpp"
+#include "sqlite_handle.h"
 
 namespace scored::testing {
 namespace {

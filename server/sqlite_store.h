@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "score_store.hpp"
+#include "score_store.h"
 
 namespace scored {
 

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "server_test_support.hpp"
+#include "server_test_support.h"
 
 extern char** environ;
 

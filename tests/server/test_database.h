@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "server_test_support.hpp"
+#include "server_test_support.h"
 
 namespace scored::testing {
 

@@ -2,6 +2,7 @@
 // The score database behind one interface: records of named lists, named counters and the
 // operator's bans. Two stores implement it: SQLite (a file, the embedded default) and PostgreSQL
 // (shared by any number of servers). Names are kept as the exact bytes the client sent.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -91,6 +92,13 @@ bool is_postgres_location(const std::string& location);
 // The location as it may be logged: a URL's password replaced by "***".
 std::string without_password(const std::string& location);
 
-std::unique_ptr<ScoreStore> open_store(const std::string& location, StoreRole role, Sync sync);
+// How long one database operation may take before it fails (PostgreSQL: the connect, statement
+// and network timeouts; a database that stops answering cannot hold a thread longer).
+inline constexpr std::chrono::milliseconds default_database_timeout{5000};
+
+// `password` (PostgreSQL) is handed to the client library, never put into a URL or a log.
+std::unique_ptr<ScoreStore> open_store(const std::string& location, StoreRole role, Sync sync,
+                                       const std::string& password = {},
+                                       std::chrono::milliseconds timeout = default_database_timeout);
 
 }  // namespace scored

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "sqlite_handle.hpp"
+#include "sqlite_handle.h"
 
 namespace scored {
 

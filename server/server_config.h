@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "score_store.hpp"
+#include "score_store.h"
 
 namespace scored {
 
@@ -18,7 +18,18 @@ struct ServerConfig {
     int threads = default_threads();  // event loops serving connections
     int writes_per_minute = 30;        // per client address; 0 = unlimited
     int counter_hits_per_minute = 30;  // per client address; 0 = unlimited
-    int timeout_seconds = 5;           // a connection idle or stalled this long is closed
+    int timeout_seconds = 5;           // a kept-alive connection idle this long is closed
+    int max_connections = 10000;
+    int max_connections_per_address = 64;
+    int head_timeout_seconds = 10;
+    int max_requests_per_connection = 1000;
+    int database_timeout_seconds = 5;
+    int write_queue_limit = 10000;
+    std::vector<std::string> trusted_proxies;
+    int admin_port = -1;
+    std::string admin_address = "127.0.0.1";
+    std::string log_file;
+    std::string database_password;
 
     static int default_threads();
 };

@@ -1,0 +1,51 @@
+#pragma once
+// What the server counts for its operators, rendered as a metrics page in the Prometheus text
+// format: requests by route and status, their latency, connections, queues, the reply cache,
+// database errors, and requests refused by the rate limits or the bans.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace scored {
+
+struct FrontStats;
+
+enum class Route { size, write, counter, list, health, metrics, other };
+
+class ServerMetrics {
+public:
+    static Route route_of(std::string_view path, bool admin);
+    void record_request(Route route, int status, double seconds);
+
+    std::atomic<int64_t> database_errors = 0;
+    std::atomic<int64_t> rate_limited = 0;
+    std::atomic<int64_t> banned = 0;
+    std::atomic<int64_t> write_queue_full = 0;
+    std::atomic<int64_t> read_queue_full = 0;
+    std::atomic<int64_t> stale_replies = 0;  // cached replies served while the database could not be asked
+
+    struct Gauges {
+        int64_t write_queue_depth = 0;
+        int64_t read_queue_depth = 0;
+        int64_t cache_hits = 0;
+        int64_t cache_misses = 0;
+        int64_t connection_limit = 0;
+        bool database_reachable = true;
+    };
+    std::string render(const FrontStats& front, const Gauges& gauges) const;
+
+private:
+    static constexpr std::array<int, 10> statuses = {200, 400, 403, 404, 405, 413, 429, 500, 503, 0};
+    static constexpr size_t route_count = 7;
+    // Upper bounds in seconds of the latency histogram's buckets; the last bucket is +Inf.
+    static constexpr std::array<double, 13> bounds = {0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025,
+                                                      0.05, 0.1, 0.25, 0.5, 1, 2.5, 5};
+    std::array<std::array<std::atomic<int64_t>, statuses.size()>, route_count> requests_{};
+    std::array<std::atomic<int64_t>, bounds.size() + 1> latency_buckets_{};
+    std::atomic<int64_t> latency_count_ = 0;
+    std::atomic<int64_t> latency_micros_ = 0;
+};
+
+}  // namespace scored
