@@ -37,13 +37,15 @@ private:
         return static_cast<std::int32_t>(value);
     }
 
-    // One byte per character up to LF, a CR before it dropped.
+    // One byte per character up to LF, a CR before it dropped. A longer name could not be
+    // stored again as it was read: its scrambling would reach past one byte per character.
     std::optional<std::string> read_name() {
         const std::size_t end = bytes_.find('\n', pos_);
-        if (end == std::string_view::npos || end - pos_ > max_score_name_bytes + 1) return std::nullopt;
+        if (end == std::string_view::npos) return std::nullopt;
         std::string_view line = bytes_.substr(pos_, end - pos_);
-        pos_ = end + 1;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.size() > max_score_name_bytes) return std::nullopt;
+        pos_ = end + 1;
         std::string utf8;
         for (char byte : line) kit::append_utf8(utf8, static_cast<unsigned char>(byte));
         return utf8;

@@ -44,17 +44,24 @@ libfuzzer_flags() {
   return 0
 }
 
+# The seeds and regression inputs of a target (git keeps no empty folder).
+inputs() {
+  local dir
+  for dir in "$root/fuzz/$1/seeds" "$root/fuzz/$1/regressions"; do [ -d "$dir" ] && echo "$dir"; done
+  return 0
+}
+
 # The figures libFuzzer printed last: executions, coverage, features, executions per second.
 summary() {
   grep -aE '^#[0-9]+' "$1" | tail -1 | grep -oE '#[0-9]+|cov: [0-9]+|ft: [0-9]+|exec/s: [0-9]+' | paste -sd' ' || true
 }
 
 check_target() {
-  local target=$1 work=$2 dir=$root/fuzz/$1
+  local target=$1 work=$2
   mkdir -p "$work/$target/corpus"
   # The first folder takes what the run finds; seeds and regressions are read and run first.
   if "$build/fuzz/fuzz_$target" $(libfuzzer_flags "$target") -max_total_time="$seconds" \
-      -artifact_prefix="$work/$target/" "$work/$target/corpus" "$dir/seeds" "$dir/regressions" \
+      -artifact_prefix="$work/$target/" "$work/$target/corpus" $(inputs "$target") \
       >"$work/$target/log" 2>&1; then
     echo "fuzz $target: passed ($(summary "$work/$target/log"))"
   else
@@ -65,13 +72,13 @@ check_target() {
 }
 
 long_target() {
-  local target=$1 dir=$root/fuzz/$1
+  local target=$1
   local corpus=$work/corpus/$target findings=$work/findings/$target log=$work/logs/$target.log
   mkdir -p "$corpus" "$findings" "$work/logs"
   # One fork job keeps going after a finding, so a run collects every kind of failure it meets.
   nice -n 10 "$build/fuzz/fuzz_$target" $(libfuzzer_flags "$target") -max_total_time="$seconds" \
     -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
-    -artifact_prefix="$findings/" "$corpus" "$dir/seeds" "$dir/regressions" >"$log" 2>&1 || true
+    -artifact_prefix="$findings/" "$corpus" $(inputs "$target") >"$log" 2>&1 || true
   echo "fuzz $target: ${seconds}s ($(summary "$log")), $(find "$findings" -type f | wc -l) findings in $findings"
 }
 
