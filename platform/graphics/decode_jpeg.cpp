@@ -50,16 +50,19 @@ bool read_jpeg(std::span<const std::uint8_t> bytes, Pixmap& out) {
     }
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
-    out = Pixmap(static_cast<int>(info.output_width), static_cast<int>(info.output_height), false);
     JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
                                                info.output_width * 3, 1);
-    while (info.output_scanline < info.output_height) {
-        const auto y = static_cast<int>(info.output_scanline);
-        jpeg_read_scanlines(&info, row, 1);
+    // The first row is decoded before the picture's memory is taken, so a stream damaged from the
+    // start (a few bytes claiming a huge picture) is refused at the cost of its header.
+    jpeg_read_scanlines(&info, row, 1);
+    out = Pixmap(static_cast<int>(info.output_width), static_cast<int>(info.output_height), false);
+    for (int y = 0;; ++y) {
         for (int x = 0; x < out.width; ++x) {
             const JSAMPLE* p = row[0] + x * 3;
             out.at(x, y) = 0xFF000000u | std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
         }
+        if (info.output_scanline >= info.output_height) break;
+        jpeg_read_scanlines(&info, row, 1);
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
