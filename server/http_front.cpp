@@ -260,9 +260,24 @@ private:
             epoll_ctl(epoll_, EPOLL_CTL_DEL, listener.fd, nullptr);
     }
 
+    // Each loop keeps its share of the connection limit, so a loop decides alone whether a new
+    // connection fits or which of its own waiting connections makes way.
+    int share_of_connections() const {
+        return std::max(1, front_.connection_limit_ / static_cast<int>(front_.loops_.size()));
+    }
     void accept_from(size_t listener_index);
     void refuse(int fd, int status, const char* text);
-    bool make_room();
+    bool make_room(const std::string& newcomer_group);
+    int group_count(const std::string& group) const {
+        const auto it = group_counts_.find(group);
+        return it == group_counts_.end() ? 0 : it->second;
+    }
+    uint64_t next_random() {  // xorshift: enough to sample connections
+        random_ ^= random_ << 13;
+        random_ ^= random_ >> 7;
+        random_ ^= random_ << 17;
+        return random_;
+    }
     void open_connection(int fd, std::string peer, std::string group, bool admin);
     void service(Connection& c);
     void read_input(Connection& c);
@@ -290,6 +305,8 @@ private:
     std::thread::id thread_;
     std::vector<std::unique_ptr<Connection>> connections_;  // by descriptor
     std::vector<Connection*> live_;
+    std::unordered_map<std::string, int> group_counts_;  // this loop's connections per group
+    uint64_t random_ = 0x9E3779B97F4A7C15;
     uint64_t next_generation_ = 1;
     Clock::time_point accepting_again_{};  // while paused for want of descriptors
     bool paused_ = false;
@@ -388,7 +405,7 @@ void HttpFront::Loop::accept_from(size_t listener_index) {
         std::string peer = address_text(address);
         std::string group =
             front_.settings_.connection_group ? front_.settings_.connection_group(peer) : peer;
-        if (front_.stats_.open_connections >= front_.connection_limit_ && !make_room()) {
+        if (static_cast<int>(live_.size()) >= share_of_connections() && !make_room(group)) {
             front_.stats_.refused_server_full++;
             refuse(fd, 503, "server busy\r\n");
             continue;
@@ -410,17 +427,38 @@ void HttpFront::Loop::refuse(int fd, int status, const char* text) {
     close(fd);
 }
 
-// At the connection limit, the connection of this loop that has waited longest between
-// requests (or longest for its head) makes way for the new one.
-bool HttpFront::Loop::make_room() {
-    Connection* oldest = nullptr;
-    for (Connection* c : live_)
-        if (c->state == Connection::State::reading && c->out_sent == c->out.size() && !c->dead &&
-            (!oldest || c->quiet_since < oldest->quiet_since))
-            oldest = c;
-    if (!oldest) return false;
+// At its share of the connection limit, a loop makes way for a new connection by closing one
+// that waits for its next request (or for the rest of its head): chosen from a sample, the one
+// whose address holds the most connections here, the oldest among equals. A newcomer from an
+// address that already holds as many never pushes out a recent one: whoever floods the server
+// with connections loses its own first, and a client with one connection keeps it.
+bool HttpFront::Loop::make_room(const std::string& newcomer_group) {
+    constexpr size_t sample_size = 16;
+    constexpr auto grace = 1s;
+    const int newcomer_count = group_count(newcomer_group);
+    auto waiting = [](const Connection* c) {
+        return c->state == Connection::State::reading && c->out_sent == c->out.size() && !c->dead;
+    };
+    Connection* victim = nullptr;
+    int victim_count = 0;
+    const size_t tries = std::min(live_.size(), live_.size() <= 4 * sample_size ? live_.size()
+                                                                                : sample_size);
+    for (size_t i = 0; i < tries; ++i) {
+        Connection* c = live_.size() == tries ? live_[i] : live_[next_random() % live_.size()];
+        if (!waiting(c)) continue;
+        const int count = group_count(c->group);
+        if (!victim || count > victim_count ||
+            (count == victim_count && c->quiet_since < victim->quiet_since)) {
+            victim = c;
+            victim_count = count;
+        }
+    }
+    if (!victim) return false;
+    const bool victim_is_recent = Clock::now() - victim->quiet_since < grace;
+    if (victim_count < newcomer_count || (victim_count == newcomer_count && victim_is_recent))
+        return false;
     front_.stats_.evicted_idle++;
-    discard(*oldest);
+    discard(*victim);
     return true;
 }
 
@@ -440,6 +478,7 @@ void HttpFront::Loop::open_connection(int fd, std::string peer, std::string grou
     c.deadline = now + std::chrono::seconds(front_.settings_.idle_timeout_seconds);
     c.live_index = live_.size();
     live_.push_back(&c);
+    ++group_counts_[c.group];
     connections_[fd] = std::move(connection);
     front_.stats_.open_connections++;
     c.events = EPOLLIN;
@@ -668,6 +707,8 @@ void HttpFront::Loop::discard(Connection& c) {
     epoll_ctl(epoll_, EPOLL_CTL_DEL, c.fd, nullptr);
     close(c.fd);
     front_.groups_->leave(c.group);
+    if (const auto it = group_counts_.find(c.group); it != group_counts_.end() && --it->second <= 0)
+        group_counts_.erase(it);
     front_.stats_.open_connections--;
     Connection* last = live_.back();
     live_[c.live_index] = last;

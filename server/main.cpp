@@ -76,6 +76,7 @@ int serve(const scored::ServerConfig& config) {
 int main(int argc, char** argv) {
     const scored::CommandLine command_line =
         scored::parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
+    scored::hide_password_in_arguments(argc, argv);  // now copied: out of sight of ps
     if (!command_line.error.empty()) {
         std::cerr << "quorvane-scored: " << command_line.error << "\n\n" << scored::usage_text();
         return 2;
@@ -88,15 +89,16 @@ int main(int argc, char** argv) {
                 std::cout << scored::usage_text();
                 return 0;
             case scored::Command::list_records:
-                return scored::list_records_command(config.database, operands[0], std::cout);
+                return scored::list_records_command(config.database, operands[0], std::cout,
+                                                    config.database_password);
             case scored::Command::remove_record:
                 return scored::remove_record_command(config.database, operands[0], operands[1],
-                                                     std::cout);
+                                                     std::cout, config.database_password);
             case scored::Command::ban:
             case scored::Command::unban:
                 return scored::ban_command(config.database, operands[0], operands[1], operands[2],
                                            command_line.command == scored::Command::unban,
-                                           std::cout);
+                                           std::cout, config.database_password);
             case scored::Command::serve:
                 return serve(config);
         }

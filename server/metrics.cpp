@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "http_front.h"
+#include "validation.h"
 
 namespace scored {
 namespace {
@@ -32,7 +33,7 @@ Route ServerMetrics::route_of(std::string_view path, bool admin) {
     if (path == "/net_getsize.php") return Route::size;
     if (path == "/net_write.php") return Route::write;
     if (path == "/net_counter.php") return Route::counter;
-    return path.size() > 1 ? Route::list : Route::other;
+    return path.size() > 1 && is_identifier(path.substr(1)) ? Route::list : Route::other;
 }
 
 void ServerMetrics::record_request(Route route, int status, double seconds) {

@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "client_address.h"
 #include "score_store.h"
 #include "validation.h"
 
@@ -53,9 +54,10 @@ std::optional<std::string> utf8_to_latin1(const std::string& text) {
 }
 
 // The database must exist already: these commands never create an empty one by mistake.
-std::unique_ptr<ScoreStore> open_for_operator(const std::string& location, std::ostream& out) {
+std::unique_ptr<ScoreStore> open_for_operator(const std::string& location,
+                                              const std::string& password, std::ostream& out) {
     try {
-        return open_store(location, StoreRole::operator_tool, Sync::full);
+        return open_store(location, StoreRole::operator_tool, Sync::full, password);
     } catch (const std::exception& error) {
         out << error.what() << '\n';
         return nullptr;
@@ -64,12 +66,13 @@ std::unique_ptr<ScoreStore> open_for_operator(const std::string& location, std::
 
 }  // namespace
 
-int list_records_command(const std::string& location, const std::string& list, std::ostream& out) {
+int list_records_command(const std::string& location, const std::string& list, std::ostream& out,
+                         const std::string& password) {
     if (!is_identifier(list)) {
         out << "bad list name: " << list << '\n';
         return 2;
     }
-    const auto store = open_for_operator(location, out);
+    const auto store = open_for_operator(location, password, out);
     if (!store) return 1;
     const auto records = store->best_records(list, std::numeric_limits<int64_t>::max());
     out << "id\tscore\tlevel\tsubmitted\taddress\tname\n";
@@ -84,14 +87,15 @@ int list_records_command(const std::string& location, const std::string& list, s
 }
 
 int remove_record_command(const std::string& location, const std::string& list,
-                          const std::string& id, std::ostream& out) {
+                          const std::string& id, std::ostream& out,
+                          const std::string& password) {
     int64_t record_id = 0;
     const auto [end, error] = std::from_chars(id.data(), id.data() + id.size(), record_id);
     if (!is_identifier(list) || error != std::errc() || end != id.data() + id.size()) {
         out << "usage: remove LIST ID (ID as shown by the list command)\n";
         return 2;
     }
-    const auto store = open_for_operator(location, out);
+    const auto store = open_for_operator(location, password, out);
     if (!store) return 1;
     if (!store->remove_record(list, record_id)) {
         out << "no record " << record_id << " in " << list << '\n';
@@ -102,7 +106,8 @@ int remove_record_command(const std::string& location, const std::string& list,
 }
 
 int ban_command(const std::string& location, const std::string& list, const std::string& kind,
-                const std::string& value, bool lift, std::ostream& out) {
+                const std::string& value, bool lift, std::ostream& out,
+                const std::string& password) {
     const std::optional<std::string> name = utf8_to_latin1(value);
     const bool by_name = kind == "name";
     if (!is_identifier(list) || (!by_name && kind != "address") ||
@@ -112,13 +117,17 @@ int ban_command(const std::string& location, const std::string& list, const std:
                " address as the list command shows it)\n";
         return 2;
     }
-    const auto store = open_for_operator(location, out);
+    const auto store = open_for_operator(location, password, out);
     if (!store) return 1;
-    const Ban ban{list, by_name ? BanKind::name : BanKind::address, by_name ? *name : value};
-    const bool changed = lift ? store->lift_ban(ban) : store->add_ban(ban);
+    const Ban ban{list, by_name ? BanKind::name : BanKind::address,
+                  by_name ? *name : client_network(value)};
+    bool changed = lift ? store->lift_ban(ban) : store->add_ban(ban);
+    // A ban made before bans went by network names the exact address.
+    if (lift && !by_name && value != ban.value)
+        changed = store->lift_ban({list, BanKind::address, value}) || changed;
     out << (changed ? (lift ? "lifted the ban of " : "banned ")
                     : (lift ? "there was no ban of " : "already banned: "))
-        << kind << ' ' << value << " on " << list << '\n';
+        << kind << ' ' << (by_name ? value : ban.value) << " on " << list << '\n';
     return changed ? 0 : 1;
 }
 

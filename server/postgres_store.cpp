@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "client_address.h"
+
 namespace scored {
 namespace {
 
@@ -40,10 +42,13 @@ constexpr const char* schema_sql =
     "CREATE TABLE IF NOT EXISTS list_changes(id INT PRIMARY KEY, version BIGINT NOT NULL);"
     "INSERT INTO list_changes VALUES(1, 0) ON CONFLICT DO NOTHING;";
 
-// Checks the bans, then stores the record unless it is there; answers (banned, stored) counts.
+// Checks the bans (an address ban names the client's network, or, made before bans went by
+// network, its exact address), then stores the record unless it is there; answers (banned,
+// stored) counts.
 constexpr const char* insert_record_sql =
     "WITH banned AS (SELECT 1 FROM bans WHERE list = $1::text AND"
-    "   ((kind = 'name' AND value = $2::bytea) OR (kind = 'address' AND value = $7::bytea))),"
+    "   ((kind = 'name' AND value = $2::bytea) OR"
+    "    (kind = 'address' AND value IN ($7::bytea, $8::bytea)))),"
     " stored AS (INSERT INTO records(list, name, score, level, submitted_at, address)"
     "   SELECT $1::text, $2::bytea, $3::bigint, $4::bigint, $5::bigint, $6::text"
     "   WHERE NOT EXISTS (SELECT 1 FROM banned) ON CONFLICT DO NOTHING RETURNING 1)"
@@ -263,6 +268,7 @@ private:
                                          "keepalives_count", "tcp_user_timeout"};
         std::vector<const char*> values = {url_.c_str(), seconds.c_str(), "1", seconds.c_str(),
                                            "1", "3", millis.c_str()};
+        // A password given apart from the URL comes last, so it wins over one in the URL.
         if (!password_.empty()) {
             keys.push_back("password");
             values.push_back(password_.c_str());
@@ -333,7 +339,7 @@ public:
                 statements.push_back({insert_record_sql,
                                       {{w->list}, bytes(w->name), {std::to_string(w->score)},
                                        {std::to_string(w->level)}, {now}, {w->address},
-                                       bytes(w->address)}});
+                                       bytes(w->address), bytes(client_network(w->address))}});
                 any_record = true;
             } else {
                 statements.push_back({bump_counter_sql, {{std::get<CounterHit>(*write).counter}}});

@@ -9,6 +9,7 @@
 
 namespace scored {
 
+// `password`, when not empty, goes to libpq as its own parameter, outside the URL.
 std::unique_ptr<ScoreStore> open_postgres_store(const std::string& url, StoreRole role, Sync sync,
                                                 const std::string& password,
                                                 std::chrono::milliseconds timeout);

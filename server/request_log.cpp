@@ -78,8 +78,9 @@ void RequestLog::close() {
     file_ = nullptr;
 }
 
-// On the flusher thread only.
+// On the flusher thread only. Lines logged before the reopen go to the old file.
 void RequestLog::write_out(const std::string& text) {
+    if (!text.empty()) write_to(file_, text);
     if (reopen_.exchange(false) && file_ != stderr) {
         try {
             std::FILE* fresh = open_log(path_);
@@ -89,7 +90,6 @@ void RequestLog::write_out(const std::string& text) {
             // Keep writing to the old file rather than lose lines.
         }
     }
-    if (!text.empty()) write_to(file_, text);
 }
 
 void RequestLog::request(const std::string& address, const std::string& method,

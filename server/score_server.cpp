@@ -1,5 +1,6 @@
 #include "score_server.h"
 
+#include "client_address.h"
 #include "validation.h"
 
 namespace scored {
@@ -34,6 +35,12 @@ const std::string* find(const QueryString& query, std::string_view key) {
     return it == query.values.end() ? nullptr : &it->second;
 }
 
+std::unique_ptr<ScoreStore> open_database(const ServerConfig& config, StoreRole role) {
+    return open_store(config.database, role, role == StoreRole::writer ? config.sync : Sync::full,
+                      config.database_password,
+                      std::chrono::seconds(config.database_timeout_seconds));
+}
+
 std::vector<HttpFront::Endpoint> endpoints_of(const ServerConfig& config) {
     std::vector<HttpFront::Endpoint> endpoints = {{config.listen_address, config.port, false}};
     if (config.admin_port >= 0)
@@ -46,13 +53,19 @@ std::vector<HttpFront::Endpoint> endpoints_of(const ServerConfig& config) {
 ScoreServer::ScoreServer(ServerConfig config)
     : config_(std::move(config)),
       log_(config_.log_file),
+      proxies_(config_.trusted_proxies),
       write_limiter_(config_.writes_per_minute),
       counter_limiter_(config_.counter_hits_per_minute),
       http_(
           {endpoints_of(config_), config_.threads, config_.head_timeout_seconds,
            config_.timeout_seconds, config_.database_timeout_seconds, config_.max_connections,
            config_.max_connections_per_address, config_.max_requests_per_connection,
-           /*max_body_bytes*/ 0, [](const std::string& peer) { return peer; },
+           /*max_body_bytes*/ 0,
+           // Connections count against the client's network; a trusted proxy carries many
+           // clients and is not capped.
+           [this](const std::string& peer) {
+               return proxies_.contains(peer) ? std::string() : client_network(peer);
+           },
            [this](const std::string& text) { log_.message(text); }},
           [this](const HttpRequest& request, ReplySlot slot) { route(request, std::move(slot)); },
           [this](const HttpRequest& request, const HttpReply& reply, double seconds) {
@@ -61,14 +74,14 @@ ScoreServer::ScoreServer(ServerConfig config)
               metrics_.record_request(ServerMetrics::route_of(request.target, request.admin),
                                       reply.status, seconds);
           }),
-      committer_(open_store(config_.database, StoreRole::writer, config_.sync),
+      committer_(open_database(config_, StoreRole::writer),
                  static_cast<size_t>(config_.write_queue_limit),
                  [this](const std::string& failure) { note_database_error(failure); }),
       version_watcher_(is_postgres_location(config_.database)
                            ? nullptr
-                           : open_store(config_.database, StoreRole::reader, Sync::full)),
-      readers_([this] { return open_store(config_.database, StoreRole::reader, Sync::full); },
-               reading_threads, max_queued_reads) {}
+                           : open_database(config_, StoreRole::reader)),
+      readers_([this] { return open_database(config_, StoreRole::reader); }, reading_threads,
+               max_queued_reads) {}
 
 ScoreServer::~ScoreServer() = default;
 
@@ -95,9 +108,9 @@ void ScoreServer::note_database_error(const std::string& what) {
     log_.message(what.starts_with("storage failure") ? what : "storage failure: " + what);
 }
 
-// The address the request is accounted to: its TCP peer.
+// The address the request is accounted to: its TCP peer, or the client a trusted proxy names.
 std::string ScoreServer::client_of(const HttpRequest& request) const {
-    return request.peer_address;
+    return proxies_.client_address(request.peer_address, request.forwarded_for);
 }
 
 void ScoreServer::route(const HttpRequest& request, ReplySlot slot) {
@@ -182,7 +195,7 @@ void ScoreServer::answer_write(const QueryString& query, const std::string& clie
     if (!is_player_name(name))
         return slot.send(line(400, "bad name: up to " + std::to_string(max_player_name_length) +
                                        " printable characters"));
-    if (!write_limiter_.allow(client)) {
+    if (!write_limiter_.allow(client_network(client))) {
         metrics_.rate_limited++;
         return slot.send(line(429, "too many scores from this address"));
     }
@@ -216,7 +229,7 @@ void ScoreServer::answer_counter(const QueryString& query, const std::string& cl
     if (!is_identifier(*counter)) return slot.send(line(400, "bad counter name"));
     // Over the limit the hit is not counted, but the game still gets the total: players behind
     // one address (a school, a LAN party, a carrier's NAT) then see the right figure.
-    if (!counter_limiter_.allow(client)) {
+    if (!counter_limiter_.allow(client_network(client))) {
         metrics_.rate_limited++;
         return answer_fresh(slot, [counter = *counter](ScoreStore& store) {
             return std::to_string(store.counter_total(counter)) + line_end;

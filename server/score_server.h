@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 
+#include "client_address.h"
 #include "group_committer.h"
 #include "http_front.h"
 #include "metrics.h"
@@ -62,6 +63,7 @@ private:
 
     ServerConfig config_;
     RequestLog log_;  // declared first: outlives the requests it logs
+    TrustedProxies proxies_;
     ServerMetrics metrics_;
     ReplyCache replies_;
     RateLimiter write_limiter_;

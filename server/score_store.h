@@ -7,6 +7,8 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -89,7 +91,17 @@ public:
 // anything else is an SQLite file path.
 bool is_postgres_location(const std::string& location);
 
-// The location as it may be logged: a URL's password replaced by "***".
+// A location the server accepts: a PostgreSQL URL that libpq can read, or an SQLite file path
+// that looks like neither a URL nor a libpq "key=value" string (so a mistyped URL never becomes
+// a file, nor lands in the log with its password). Such a file name can be given as "./NAME".
+bool is_valid_location(const std::string& location);
+
+// Where passwords sit in a text that may hold connection settings: the password of any
+// "scheme://user:password@host", and the value of every "password=" setting. Sorted
+// [begin, end) offsets, none empty or overlapping.
+std::vector<std::pair<size_t, size_t>> password_ranges(std::string_view text);
+
+// The location as it may be logged: every password replaced by "***".
 std::string without_password(const std::string& location);
 
 // How long one database operation may take before it fails (PostgreSQL: the connect, statement

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <thread>
+
+#include "client_address.h"
 
 namespace scored {
 namespace {
@@ -31,6 +35,27 @@ const std::map<std::string, CommandSpec, std::less<>> commands = {
     {"unban", {Command::unban, 3}},
 };
 
+// A word is repeated in an error only when it cannot be a URL, a setting or a password: a
+// misspelt option or command. Anything after '=' is never repeated.
+std::string shown_word(const std::string& word, const std::string& prefix) {
+    const std::string before_value = word.substr(0, word.find('='));
+    const std::string name = before_value.substr(std::min(prefix.size(), before_value.size()));
+    const bool plain = word.starts_with(prefix) && !name.empty() && name.size() <= 24 &&
+                       std::all_of(name.begin(), name.end(), [](char c) {
+                           return (c >= 'a' && c <= 'z') || c == '-';
+                       });
+    if (!plain) return "(not shown)";
+    return before_value + (before_value.size() < word.size() ? "=..." : "");
+}
+
+// The first line of the file, without its line end.
+bool read_password_file(const std::string& path, std::string& password) {
+    std::ifstream file(path);
+    if (!file || !std::getline(file, password)) return false;
+    if (password.ends_with('\r')) password.pop_back();
+    return true;
+}
+
 }  // namespace
 
 int ServerConfig::default_threads() {
@@ -49,7 +74,8 @@ Commands:
                         address, name), then the bans of LIST
   remove LIST ID        delete the record ID of LIST
   ban LIST name NAME    refuse every later write of NAME to LIST (403)
-  ban LIST address ADDR refuse every later write to LIST from the client address ADDR
+  ban LIST address ADDR refuse every later write to LIST from the client address ADDR (an
+                        IPv6 address bans its whole /64)
   unban LIST name NAME, unban LIST address ADDR
                         lift that ban
 The operator commands work while servers run; the servers see the change at once.
@@ -58,10 +84,17 @@ Options:
   --listen ADDR         address to listen on (default 127.0.0.1: this machine only;
                         0.0.0.0 serves every interface)
   --port N              TCP port (default 8470; 0 picks a free one, shown in the log)
-  --db PATH|URL         SQLite database file, created if missing (default quorvane-scores.db),
-                        or a PostgreSQL URL: postgresql://[user[:password]@][host][:port]/dbname
-                        [?param=value...] (the database must exist; the tables are made on
-                        first start; any number of servers may share it)
+  --db PATH|URL         SQLite database file, created if missing (default quorvane-scores.db;
+                        one server per file: a second one is refused), or a PostgreSQL URL:
+                        postgresql://[user@][host][:port]/dbname[?param=value...] (the database
+                        must exist; the tables are made on first start; any number of servers
+                        may share it). A file name that looks like a URL or holds "=" is
+                        given as ./NAME
+  --db-password-file FILE
+                        the PostgreSQL password: the first line of FILE. Without it, libpq's
+                        password file (~/.pgpass, or the file PGPASSFILE names) is used. A
+                        password written into the URL works too, but other users of the
+                        machine may see it before the server hides it from ps
   --sync full|normal    full (default): every commit is synced to disk before the write is
                         answered, so no answered write is lost even in a power cut.
                         normal: synced at checkpoints only; an answered write survives the
@@ -69,13 +102,37 @@ Options:
   --top N               records returned by a list request, best first (default 100)
   --threads N           event loops serving connections (default: one per core, up to 8);
                         a slow or idle client costs a socket, never a thread
-  --writes-per-minute N score submissions allowed per client address and minute, as a burst
-                        that refills steadily (default 30; 0 = unlimited)
+  --writes-per-minute N score submissions allowed per client address (an IPv6 client counted
+                        by its /64) and minute, as a burst that refills steadily (default 30;
+                        0 = unlimited)
   --counter-per-minute N
                         counter hits counted per client address and minute (default 30;
                         0 = unlimited); past it a hit is answered the total without adding one
-  --timeout S           seconds a connection may stay idle or stalled before it is closed
-                        (default 5)
+  --head-timeout S      seconds a request's head (request line and headers) may take to
+                        arrive in all, however it trickles in (default 10)
+  --timeout S           seconds a kept-alive connection may stay idle between requests, and a
+                        reply may stall unread, before the connection is closed (default 5)
+  --max-connections N   open connections in all (default 10000; lowered to fit the process's
+                        descriptor limit)
+  --max-connections-per-address N
+                        open connections per client address, an IPv6 client counted by its /64
+                        (default 64)
+  --max-requests-per-connection N
+                        requests served on one kept-alive connection before it is closed
+                        (default 1000)
+  --db-timeout S        seconds a request waits for the database before it is answered 503;
+                        also PostgreSQL's statement timeout (default 5)
+  --write-queue N       writes waiting for the database; past it a write is answered 503
+                        (default 10000)
+  --trusted-proxy ADDR  a reverse proxy in front of the server, as an address or a CIDR block
+                        (10.0.0.0/8, fd00::/8); repeatable. Only for connections from these is
+                        the client taken from X-Forwarded-For: its last address that is not a
+                        trusted proxy. Limits, caps and bans then apply to that client
+  --admin-port N        also serve /health (process up, database reachable) and /metrics
+                        (Prometheus text format) on this port (default: none; 0 picks a free
+                        one, shown in the log)
+  --admin-listen ADDR   address of the admin port (default 127.0.0.1: this machine only)
+  --log-file PATH       log to PATH instead of stderr; SIGHUP reopens it (for log rotation)
   --help                show this text
 
 Requests (GET only; replies are text/plain, ISO-8859-1, every line ending in CR LF):
@@ -88,7 +145,8 @@ LIST and COUNTER: 1-32 of A-Z a-z 0-9 _ - . (no ".."). SCORE: 0-999999999. LEVEL
 NAME: percent-encoded bytes, up to 32 printable Latin-1 characters.
 A bad request gets 400 and a one-line reason, an unknown path 404, a banned write 403, a
 write over its limit 429, a storage failure 503. Rate limits are kept by each server process.
-Each request is logged on stderr. SIGTERM or SIGINT stops the server cleanly.
+Each request is logged on stderr (or the --log-file). SIGTERM or SIGINT stops the server
+cleanly; a second one stops it at once. SIGHUP reopens the log file.
 )";
 }
 
@@ -103,18 +161,18 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
             return true;
         };
     };
+    auto text_option = [](std::string& field) {
+        return [&field](const std::string& text) {
+            field = text;
+            return !text.empty();
+        };
+    };
+    std::string password_file;
     const std::map<std::string, std::function<bool(const std::string&)>, std::less<>> options = {
-        {"--listen",
-         [&](const std::string& v) {
-             c.listen_address = v;
-             return !v.empty();
-         }},
+        {"--listen", text_option(c.listen_address)},
         {"--port", int_option(c.port, 0, 65535)},
-        {"--db",
-         [&](const std::string& v) {
-             c.database = v;
-             return !v.empty();
-         }},
+        {"--db", text_option(c.database)},
+        {"--db-password-file", text_option(password_file)},
         {"--sync",
          [&](const std::string& v) {
              c.sync = v == "normal" ? Sync::normal : Sync::full;
@@ -125,6 +183,22 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
         {"--writes-per-minute", int_option(c.writes_per_minute, 0, 1'000'000'000)},
         {"--counter-per-minute", int_option(c.counter_hits_per_minute, 0, 1'000'000'000)},
         {"--timeout", int_option(c.timeout_seconds, 1, 3600)},
+        {"--head-timeout", int_option(c.head_timeout_seconds, 1, 3600)},
+        {"--max-connections", int_option(c.max_connections, 1, 10'000'000)},
+        {"--max-connections-per-address",
+         int_option(c.max_connections_per_address, 1, 10'000'000)},
+        {"--max-requests-per-connection",
+         int_option(c.max_requests_per_connection, 1, 1'000'000'000)},
+        {"--db-timeout", int_option(c.database_timeout_seconds, 1, 3600)},
+        {"--write-queue", int_option(c.write_queue_limit, 1, 100'000'000)},
+        {"--trusted-proxy",
+         [&](const std::string& v) {
+             c.trusted_proxies.push_back(v);
+             return TrustedProxies::is_valid_block(v);
+         }},
+        {"--admin-port", int_option(c.admin_port, 0, 65535)},
+        {"--admin-listen", text_option(c.admin_address)},
+        {"--log-file", text_option(c.log_file)},
     };
 
     std::vector<std::string> words;
@@ -137,7 +211,10 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
         if (arg.starts_with("--")) {
             const auto option = options.find(arg);
             if (option == options.end()) {
-                result.error = "unknown option " + arg;
+                result.error = "unknown option " + shown_word(arg, "--") +
+                               (arg.find('=') != std::string::npos
+                                    ? " (give an option's value after a space)"
+                                    : "");
                 return result;
             }
             if (i + 1 >= args.size() || !option->second(args[i + 1])) {
@@ -149,11 +226,23 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
         }
         words.push_back(arg);
     }
+    if (!is_valid_location(c.database)) {
+        result.error =
+            "--db takes an SQLite file path or a postgresql:// URL that libpq can read; the value "
+            "given is neither (not shown here, as it may hold a password). A file whose name "
+            "looks like a URL or holds \"=\" can be given as ./NAME";
+        return result;
+    }
+    if (!password_file.empty() && !read_password_file(password_file, c.database_password)) {
+        result.error = "cannot read the password file " + password_file;
+        return result;
+    }
 
     if (words.empty()) return result;
     const auto command = commands.find(words.front());
     if (command == commands.end()) {
-        result.error = "unknown command " + words.front();
+        result.error = "unknown command " + shown_word(words.front(), "") +
+                       " (the commands are serve, list, remove, ban and unban)";
         return result;
     }
     if (words.size() - 1 != command->second.operands) {
@@ -164,6 +253,12 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     result.command = command->second.command;
     result.arguments.assign(words.begin() + 1, words.end());
     return result;
+}
+
+void hide_password_in_arguments(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        for (const auto& [begin, end] : password_ranges(argv[i]))
+            std::memset(argv[i] + begin, '*', end - begin);
 }
 
 }  // namespace scored

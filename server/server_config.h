@@ -18,17 +18,19 @@ struct ServerConfig {
     int threads = default_threads();  // event loops serving connections
     int writes_per_minute = 30;        // per client address; 0 = unlimited
     int counter_hits_per_minute = 30;  // per client address; 0 = unlimited
-    int timeout_seconds = 5;           // a kept-alive connection idle this long is closed
-    int max_connections = 10000;
-    int max_connections_per_address = 64;
-    int head_timeout_seconds = 10;
+    int timeout_seconds = 5;  // idle time allowed between requests, and for a stalled reply
+    int head_timeout_seconds = 10;          // total time a request head may take to arrive
+    int max_connections = 10000;            // open connections in total
+    int max_connections_per_address = 64;   // per client network (see client_network)
     int max_requests_per_connection = 1000;
-    int database_timeout_seconds = 5;
-    int write_queue_limit = 10000;
+    int database_timeout_seconds = 5;  // a request's wait for the database before it gets 503
+    int write_queue_limit = 10000;     // pending writes; past it a write gets 503
+    // Peers whose X-Forwarded-For names the client: addresses or CIDR blocks, all valid.
     std::vector<std::string> trusted_proxies;
-    int admin_port = -1;
+    int admin_port = -1;  // health and metrics; -1 = none, 0 = a free port
     std::string admin_address = "127.0.0.1";
-    std::string log_file;
+    std::string log_file;  // empty = stderr
+    // For PostgreSQL, when not in the URL (read from --db-password-file). Never log it.
     std::string database_password;
 
     static int default_threads();
@@ -43,7 +45,14 @@ struct CommandLine {
     std::string error;                   // empty when the command line was understood
 };
 
+// Refuses (with a message that never repeats a value that may hold a password) unknown options,
+// bad values and a --db that is neither an SQLite file path nor a PostgreSQL URL; reads the
+// password file.
 CommandLine parse_command_line(const std::vector<std::string>& args);
 std::string usage_text();
+
+// Overwrites in place every password in the program's arguments (with '*'), so that ps and
+// /proc do not show it. Call after parse_command_line has copied them.
+void hide_password_in_arguments(int argc, char** argv);
 
 }  // namespace scored

@@ -1,7 +1,13 @@
 #include "sqlite_handle.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 namespace scored {
@@ -12,6 +18,28 @@ namespace {
 }
 
 }  // namespace
+
+WriterLock::WriterLock(const std::string& database_path) {
+    // Beside the file itself, so that other spellings of its path find the same lock.
+    const std::string lock_path =
+        std::filesystem::weakly_canonical(database_path).string() + ".lock";
+    fd_ = open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0)
+        throw std::runtime_error("cannot open the lock file " + lock_path + ": " +
+                                 std::strerror(errno));
+    if (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        close(fd_);
+        throw std::runtime_error(
+            error == EWOULDBLOCK
+                ? "database " + database_path + " is in use by another quorvane-scored process"
+                : "cannot lock " + lock_path + ": " + std::strerror(error));
+    }
+}
+
+WriterLock::~WriterLock() {
+    close(fd_);
+}
 
 Database::Database(const std::string& path, Mode mode) {
     const int flags = mode == Mode::read_only  ? SQLITE_OPEN_READONLY

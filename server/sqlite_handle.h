@@ -13,6 +13,21 @@ namespace scored {
 
 class Statement;
 
+// One writing server per database file: an exclusive lock on "<database>.lock" beside it, held
+// while the object lives. It leaves SQLite's own locking alone, so readers and the operator's
+// commands go on as before; the lock ends with the process, however that ends.
+class WriterLock {
+public:
+    // Throws when another process holds it.
+    explicit WriterLock(const std::string& database_path);
+    ~WriterLock();
+    WriterLock(const WriterLock&) = delete;
+    WriterLock& operator=(const WriterLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
 class Database {
 public:
     // create: read and write, making the file if it is missing.

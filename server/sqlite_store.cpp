@@ -3,6 +3,7 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "client_address.h"
 #include "sqlite_handle.h"
 #include "wal_checkpointer.h"
 
@@ -63,13 +64,16 @@ Database& prepared(Database& db, StoreRole role, Sync sync) {
 class SqliteStore final : public ScoreStore {
 public:
     SqliteStore(const std::string& path, StoreRole role, Sync sync)
-        : db_(path, mode_of(role)),
+        : writer_lock_(role == StoreRole::writer ? std::make_unique<WriterLock>(path) : nullptr),
+          db_(path, mode_of(role)),
           begin_(prepared(db_, role, sync), "BEGIN IMMEDIATE"),
           commit_(db_, "COMMIT"),
           rollback_(db_, "ROLLBACK"),
+          // An address ban names the client's network, or, made before bans went by network,
+          // its exact address.
           banned_(db_,
-                  "SELECT 1 FROM bans WHERE list = ?1 AND"
-                  " ((kind = 'name' AND value = ?2) OR (kind = 'address' AND value = ?3))"),
+                  "SELECT 1 FROM bans WHERE list = ?1 AND ((kind = 'name' AND value = ?2) OR"
+                  " (kind = 'address' AND value IN (?3, ?4)))"),
           insert_(db_,
                   "INSERT OR IGNORE INTO records(list, name, score, level, submitted_at, address)"
                   " VALUES(?1, ?2, ?3, ?4, ?5, ?6)"),
@@ -157,7 +161,11 @@ public:
 
 private:
     WriteResult insert_record(const RecordWrite& w) {
-        banned_.reset().bind_text(1, w.list).bind_blob(2, w.name).bind_blob(3, w.address);
+        banned_.reset()
+            .bind_text(1, w.list)
+            .bind_blob(2, w.name)
+            .bind_blob(3, w.address)
+            .bind_blob(4, client_network(w.address));
         const bool banned = banned_.step();
         banned_.reset();
         if (banned) return WriteResult::banned;
@@ -193,6 +201,7 @@ private:
         return db_.changes() == 1;
     }
 
+    std::unique_ptr<WriterLock> writer_lock_;  // taken before the file is opened
     Database db_;
     Statement begin_, commit_, rollback_, banned_, insert_, bump_, total_, count_, best_,
         version_;

@@ -3,6 +3,8 @@
 //   keep-alive and with a new connection per request as the game's HTTP/1.0 client makes, side
 //   by side with nginx serving the same reply body as a static file: the ceiling;
 // - durable score writes (--sync full) from 8 keep-alive clients;
+// - the latency of a normal client (a write, a list read and a size read per round, each on a
+//   new connection) alone and while every attack of tests/server/hostile_clients.h runs;
 // each on SQLite and, when run inside tests/server/postgres_cluster.sh, on PostgreSQL with one
 // and with two server processes sharing the database. Servers and nginx log every request to a
 // file. Load generator and servers share the machine's cores, and other work on the machine
@@ -28,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "hostile_clients.h"
 #include "loopback_client.h"
 #include "score_store.h"
 #include "server_process.h"
@@ -182,6 +185,13 @@ private:
     pid_t pid_ = -1;
 };
 
+double percentile(std::vector<double> values, double fraction) {
+    if (values.empty()) return 0;
+    const auto at = values.begin() + static_cast<std::ptrdiff_t>(fraction * (values.size() - 1));
+    std::nth_element(values.begin(), at, values.end());
+    return *at;
+}
+
 struct WriteResult {
     double per_second = 0;
     double p99_ms = 0;
@@ -221,11 +231,7 @@ WriteResult run_writes(const std::vector<int>& ports) {
         result.failed += failed[static_cast<size_t>(c)];
     }
     result.per_second = static_cast<double>(all.size()) / seconds;
-    if (!all.empty()) {
-        const auto at = all.begin() + static_cast<std::ptrdiff_t>(0.99 * (all.size() - 1));
-        std::nth_element(all.begin(), at, all.end());
-        result.p99_ms = *at;
-    }
+    result.p99_ms = percentile(std::move(all), 0.99);
     return result;
 }
 
@@ -314,6 +320,31 @@ bool measure(const char* label, const TempDir& dir, const std::string& reads_dat
     return ok && writes.failed == 0;
 }
 
+// A normal client's latency with and without the hostile clients, on SQLite, under a low
+// descriptor limit; answers false when a normal request went wrong.
+bool measure_under_attack(const TempDir& dir) {
+    using scored::testing::HostileClients;
+    std::printf("Normal client under attack (SQLite, ulimit -n 200, head and idle timeouts 2 s):\n");
+    const std::vector<std::string> options = {"--head-timeout", "2", "--timeout", "2",
+                                              "--max-connections-per-address", "40"};
+    bool ok = true;
+    for (const bool attacked : {false, true}) {
+        const ServerProcess server(dir, attacked ? "attacked.log" : "calm.log",
+                                   dir.file(attacked ? "attacked.db" : "calm.db"), options, 200);
+        HostileClients attack({.port = server.port()});
+        if (attacked) attack.start();
+        const auto normal = HostileClients::normal_client(server.port(), "hostile", 8s);
+        attack.stop();
+        std::printf("  %-34s %6d requests  p50 %6.2f ms  p99 %6.2f ms  failed %zu\n",
+                    attacked ? "during the attacks" : "alone", normal.requests,
+                    percentile(normal.latencies_ms, 0.5), percentile(normal.latencies_ms, 0.99),
+                    normal.failures.size());
+        ok = ok && normal.failures.empty();
+    }
+    std::fflush(stdout);
+    return ok;
+}
+
 }  // namespace
 
 int main() {
@@ -323,6 +354,7 @@ int main() {
                 "wrk -t1 -c%d -d%ds, median of %d alternating runs\n",
                 std::thread::hardware_concurrency(), wrk_connections, wrk_seconds, read_rounds);
     bool ok = measure("SQLite", dir, dir.file("reads.db"), dir.file("writes.db"), 1, true);
+    ok = measure_under_attack(dir) && ok;
     if (scored::testing::postgres_cluster_url()) {
         for (const int processes : {1, 2}) {
             const TestDatabase reads(dir), writes(dir);

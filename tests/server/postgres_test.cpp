@@ -1,8 +1,11 @@
 // Several server processes on one PostgreSQL database, and the database going away under a
 // running server. These run inside postgres_cluster.sh and are skipped elsewhere.
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <atomic>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -33,6 +36,50 @@ std::vector<int> listed_scores(const std::string& body) {
     }
     return scores;
 }
+
+// Every process of the test cluster: the postmaster and its children.
+std::vector<pid_t> cluster_processes() {
+    std::ifstream pid_file(std::string(std::getenv("QUORVANE_TEST_POSTGRES_DIR")) +
+                           "/data/postmaster.pid");
+    pid_t postmaster = 0;
+    pid_file >> postmaster;
+    std::vector<pid_t> pids = {postmaster};
+    DIR* proc = opendir("/proc");
+    while (dirent* entry = readdir(proc)) {
+        const pid_t pid = std::atoi(entry->d_name);
+        if (pid <= 0) continue;
+        std::ifstream stat("/proc/" + std::string(entry->d_name) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        // pid (command) state ppid ...: the command may hold spaces, so read after its ")".
+        const size_t close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        char state = 0;
+        pid_t parent = 0;
+        if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) == 2 &&
+            parent == postmaster)
+            pids.push_back(pid);
+    }
+    closedir(proc);
+    return pids;
+}
+
+// Stops every process of the cluster (as a host that stops answering), and continues them
+// when it ends, even when the test fails half-way.
+class FrozenCluster {
+public:
+    FrozenCluster() : pids_(cluster_processes()) {
+        for (const pid_t pid : pids_) kill(pid, SIGSTOP);
+    }
+    ~FrozenCluster() { thaw(); }
+    void thaw() {
+        for (const pid_t pid : pids_) kill(pid, SIGCONT);
+        pids_.clear();
+    }
+
+private:
+    std::vector<pid_t> pids_;
+};
 
 class PostgresSharedDatabase : public ::testing::Test {
 protected:
@@ -135,6 +182,56 @@ TEST_F(PostgresSharedDatabase, DatabaseRestartGives503MeanwhileAndLosesNoAnswere
     EXPECT_FALSE(stored.contains(1'000'000));
     ASSERT_GE(answered.size(), 20u);
     for (const int score : answered) EXPECT_TRUE(stored.contains(score)) << "answered write " << score << " lost";
+}
+
+TEST_F(PostgresSharedDatabase, StalledDatabaseFreezesNoLoopAndLosesNoAnsweredWrite) {
+    const std::vector<std::string> options = {"--db-timeout", "2"};
+    auto server = std::make_unique<ServerProcess>(dir, "stalled.log", db->location(), options);
+    ASSERT_GT(server->port(), 0) << server->log();
+    ASSERT_EQ(server->get(write_target(100, "FIRST")).body, "stored\r\n");
+    const std::string cached_list = server->get("/main").body;
+    ASSERT_EQ(cached_list, "100\r\nFIRST\r\n1\r\n");
+    ASSERT_EQ(server->get("/net_getsize.php?s=main").body, "1\r\n");
+
+    FrozenCluster frozen;
+    // Cached replies are still served, from every loop; what needs the database gets 503, each
+    // within its deadline (the client waits far longer than the server may).
+    constexpr int writers = 4;
+    std::vector<HttpReply> write_replies(writers);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < writers; ++i)
+        threads.emplace_back([&, i] {
+            write_replies[i] =
+                testing::http_get(server->port(), write_target(200 + i, "FROZEN"), 30);
+        });
+    for (int i = 0; i < 3; ++i) {
+        const HttpReply list = testing::http_get(server->port(), "/main", 30);
+        EXPECT_EQ(list.status, 200);
+        EXPECT_EQ(list.body, cached_list);
+        EXPECT_EQ(testing::http_get(server->port(), "/net_getsize.php?s=main", 30).body, "1\r\n");
+    }
+    EXPECT_EQ(testing::http_get(server->port(), "/never_read", 30).status, 503);
+    for (auto& thread : threads) thread.join();
+    for (const HttpReply& reply : write_replies) EXPECT_EQ(reply.status, 503) << reply.body;
+
+    // Stopping does not wait for the database for ever.
+    const int status = server->signal_and_wait(SIGTERM, 30s);
+    EXPECT_NE(status, -1) << "SIGTERM did not stop the server while the database hung";
+    frozen.thaw();
+
+    // Once the database answers again, the writes sent again are stored exactly once.
+    server = std::make_unique<ServerProcess>(dir, "after.log", db->location(), options);
+    ASSERT_GT(server->port(), 0) << server->log();
+    for (int i = 0; i < writers; ++i) {
+        HttpReply reply;
+        for (auto deadline = std::chrono::steady_clock::now() + 30s;
+             reply.status != 200 && std::chrono::steady_clock::now() < deadline;)
+            reply = server->get(write_target(200 + i, "FROZEN"));
+        EXPECT_EQ(reply.status, 200) << reply.body;
+        EXPECT_EQ(db->query_int("SELECT count(*) FROM records WHERE list = 'main' AND score = " +
+                                std::to_string(200 + i)),
+                  1);
+    }
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <set>
 
+#include "hostile_clients.h"
 #include "server_process.h"
 
 namespace scored {
@@ -76,6 +79,64 @@ TEST(ScoreServerProcess, SigtermStopsCleanly) {
     const std::string log = server.log();
     EXPECT_NE(log.find("GET /net_counter.php?f=quorvane.cnt 200"), std::string::npos) << log;
     EXPECT_NE(log.find("stopped"), std::string::npos) << log;
+}
+
+// Pipelined writes, part of the first reply read, then the connection closed or reset: the
+// replies still to come go to a dead socket, which must cost the server nothing.
+TEST(ScoreServerProcess, ClientsClosingMidPipelineDoNotStopIt) {
+    TempDir dir;
+    ServerProcess server(dir, "server.log", dir.file("scores.db"));
+    ASSERT_GT(server.port(), 0) << server.log();
+    for (int round = 0; round < 20; ++round) {
+        const int fd = testing::connect_from("127.0.0.1", server.port());
+        ASSERT_GE(fd, 0);
+        std::string requests;
+        for (int i = 0; i < 10; ++i)
+            requests += "GET /net_write.php?f=pipe&s=" + std::to_string(round * 10 + i) +
+                        "&n=P&l=1 HTTP/1.1\r\n\r\n";
+        send(fd, requests.data(), requests.size(), MSG_NOSIGNAL);
+        char part[16];
+        recv(fd, part, sizeof part, 0);
+        if (round % 2) {
+            const linger reset{1, 0};
+            setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        }
+        close(fd);
+    }
+    EXPECT_EQ(http_get(server.port(), "/net_counter.php?f=alive").body, "1\r\n") << server.log();
+    EXPECT_EQ(server.signal_and_wait(SIGTERM), 0) << "the server ended before it was stopped";
+}
+
+// Only this process's own loops share its port, and SIGHUP moves the log to a fresh file.
+TEST(ScoreServerProcess, KeepsItsPortToItselfAndReopensItsLogOnSighup) {
+    TempDir dir;
+    const std::string log_file = dir.file("requests.log");
+    ServerProcess server(dir, "server.log", dir.file("scores.db"), {"--log-file", log_file});
+    ASSERT_GT(server.port(), 0) << server.log();
+
+    ServerProcess second(dir, "second.log", dir.file("other.db"),
+                         {"--port", std::to_string(server.port())});
+    EXPECT_EQ(second.port(), -1);
+    EXPECT_EQ(second.signal_and_wait(0, 30s), 1 << 8) << second.log();
+
+    ASSERT_EQ(http_get(server.port(), "/net_counter.php?f=before").status, 200);
+    std::filesystem::rename(log_file, log_file + ".1");
+    kill(server.pid(), SIGHUP);
+    // The first request after the signal may still land in the old file; keep asking until
+    // one shows in the new one.
+    bool reopened = false;
+    for (auto deadline = std::chrono::steady_clock::now() + 30s;
+         !reopened && std::chrono::steady_clock::now() < deadline;) {
+        ASSERT_EQ(http_get(server.port(), "/net_counter.php?f=after").status, 200);
+        std::this_thread::sleep_for(100ms);
+        std::ifstream in(log_file);
+        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        reopened = text.find("f=after") != std::string::npos;
+    }
+    EXPECT_TRUE(reopened);
+    std::ifstream old(log_file + ".1");
+    const std::string old_text{std::istreambuf_iterator<char>(old), {}};
+    EXPECT_NE(old_text.find("f=before"), std::string::npos);
 }
 
 }  // namespace

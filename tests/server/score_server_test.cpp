@@ -13,6 +13,7 @@
 #include <set>
 #include <thread>
 
+#include "hostile_clients.h"
 #include "operator_commands.h"
 #include "score_store.h"
 #include "server_test_support.h"
@@ -38,6 +39,7 @@ public:
     }
     HttpReply get(const std::string& target) const { return http_get(port_, target); }
     int port() const { return port_; }
+    int admin_port() const { return server_.admin_port(); }
 
 private:
     ScoreServer server_;
@@ -314,25 +316,13 @@ TEST_F(ScoreServerTest, BansKeepANameOrAnAddressOffItsList) {
 }
 
 // A connection to the server that sends nothing, or only part of a request.
-int open_connection(int port) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 TEST_F(ScoreServerTest, SlowAndIdleConnectionsDoNotHoldUpOtherClients) {
     RunningServer server(config());
     std::vector<int> idle, slow;
-    for (int i = 0; i < 32; ++i) idle.push_back(open_connection(server.port()));
+    // From other addresses than the client below: one address may hold only so many.
+    for (int i = 0; i < 32; ++i) idle.push_back(testing::connect_from("127.0.0.2", server.port()));
     for (int i = 0; i < 32; ++i) {
-        slow.push_back(open_connection(server.port()));
+        slow.push_back(testing::connect_from("127.0.0.3", server.port()));
         send(slow.back(), "GET /main HTTP/1.1\r\n", 20, MSG_NOSIGNAL);
     }
     ASSERT_EQ(std::count(idle.begin(), idle.end(), -1) + std::count(slow.begin(), slow.end(), -1), 0);
@@ -359,6 +349,64 @@ TEST_F(ScoreServerTest, OperatorCommandsNeverCreateADatabase) {
     EXPECT_EQ(list_records_command(dir.file("missing.db"), "main", output), 1);
     EXPECT_EQ(remove_record_command(dir.file("missing.db"), "main", "1", output), 1);
     EXPECT_FALSE(std::filesystem::exists(dir.file("missing.db")));
+}
+
+// Requests a proxy could frame differently from the server are refused and their connection
+// closed, so nothing sent after them on it is taken as a request; the reason is one plain line.
+TEST_F(ScoreServerTest, AmbiguousFramingGets400OneLineAndTheConnectionCloses) {
+    RunningServer server(config());
+    for (const std::string request : {
+             "GET /main HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello",
+             "GET /main HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
+             "GET /main HTTP/1.1\r\nTransfer-Encoding: identity\r\n\r\n",
+             "GET /main HTTP/1.1\r\nContent-Length: 0\r\nContent-Length: 0\r\n\r\n",
+             "GET /net_write.php?%0D%0AX=1&%0D%0AX=2 HTTP/1.1\r\nConnection: close\r\n\r\n",
+         }) {
+        const int fd = testing::connect_from("127.0.0.1", server.port());
+        ASSERT_GE(fd, 0);
+        const std::string sent = request + "GET /main HTTP/1.1\r\n\r\n";
+        send(fd, sent.data(), sent.size(), MSG_NOSIGNAL);
+        const std::string reply = testing::read_until_closed(fd, std::chrono::seconds(30));
+        close(fd);
+        EXPECT_TRUE(reply.starts_with("HTTP/1.1 400 ")) << request << "\n" << reply;
+        EXPECT_EQ(reply.find("HTTP/1.1", 1), std::string::npos) << "answered past the bad request";
+        const std::string body = reply.substr(reply.find("\r\n\r\n") + 4);
+        EXPECT_EQ(body.find("\r\n"), body.size() - 2) << body;
+        EXPECT_TRUE(std::all_of(body.begin(), body.end() - 2,
+                                [](char c) { return c >= 0x20 && c < 0x7F; }))
+            << body;
+    }
+}
+
+TEST_F(ScoreServerTest, AdminPortAnswersHealthAndMetrics) {
+    ServerConfig c = config();
+    c.admin_port = 0;
+    RunningServer server(c);
+    ASSERT_GT(server.admin_port(), 0);
+    EXPECT_EQ(server.get(write_target("main", 10, "A", 1)).body, "stored\r\n");
+    EXPECT_EQ(server.get("/main").status, 200);
+    EXPECT_EQ(server.get("/main").status, 200);
+    EXPECT_EQ(server.get("/nope/nope").status, 404);
+
+    const HttpReply health = http_get(server.admin_port(), "/health");
+    EXPECT_EQ(health.status, 200);
+    EXPECT_EQ(health.body, "ok\r\n");
+    const std::string metrics = http_get(server.admin_port(), "/metrics").body;
+    for (const char* line : {
+             "scored_requests_total{route=\"write\",status=\"200\"} 1\n",
+             "scored_requests_total{route=\"list\",status=\"200\"} 2\n",
+             "scored_requests_total{route=\"other\",status=\"404\"} 1\n",
+             "scored_requests_total{route=\"health\",status=\"200\"} 1\n",
+             "scored_request_duration_seconds_count 5\n",
+             "scored_request_duration_seconds_bucket{le=\"+Inf\"} 5\n",
+             "scored_write_queue_depth 0\n",
+             "scored_database_reachable 1\n",
+             "# TYPE scored_open_connections gauge\n",
+         })
+        EXPECT_NE(metrics.find(line), std::string::npos) << line << "\n" << metrics;
+    EXPECT_NE(metrics.find("scored_cache_hits_total "), std::string::npos);
+    // The admin paths are not served on the public port, where they would be list names.
+    EXPECT_EQ(server.get("/metrics").body, "");
 }
 
 }  // namespace

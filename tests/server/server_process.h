@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -24,19 +25,27 @@ class ServerProcess {
 public:
     // `database` is what --db takes; rate limits are off and every record is listed, unless
     // `options` say otherwise.
+    // A `descriptor_limit` runs it under `ulimit -n` of that many.
     ServerProcess(const TempDir& dir, const std::string& log_name, const std::string& database,
-                  const std::vector<std::string>& options = {})
-        : log_path_(dir.file(log_name)) {
+                  const std::vector<std::string>& options = {}, int descriptor_limit = 0)
+        : log_path_(dir.file(log_name)), output_path_(log_path_) {
+        // With --log-file the log, and the line naming the port, go to that file.
+        const auto log_file = std::find(options.begin(), options.end(), "--log-file");
+        if (log_file != options.end() && log_file + 1 != options.end()) log_path_ = log_file[1];
         std::vector<std::string> args = {QUORVANE_SCORED_PATH, "--port", "0", "--db", database,
                                          "--top", "10000", "--writes-per-minute", "0",
                                          "--counter-per-minute", "0"};
         args.insert(args.end(), options.begin(), options.end());
+        if (descriptor_limit > 0)
+            args.insert(args.begin(), {"/bin/sh", "-c",
+                                       "ulimit -n " + std::to_string(descriptor_limit) +
+                                           " && exec \"$0\" \"$@\""});
         std::vector<char*> argv;
         for (auto& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log_path_.c_str(),
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, output_path_.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
@@ -52,13 +61,14 @@ public:
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     int port() const { return port_; }
+    pid_t pid() const { return pid_; }
     HttpReply get(const std::string& target) const { return http_get(port_, target); }
 
-    // Sends the signal and answers the exit status (-1 if it did not end within five seconds).
-    int signal_and_wait(int signal) {
+    // Sends the signal and answers the exit status (-1 if it did not end within `patience`).
+    int signal_and_wait(int signal, std::chrono::seconds patience = std::chrono::seconds(5)) {
         using namespace std::chrono_literals;
         kill(pid_, signal);
-        for (auto deadline = std::chrono::steady_clock::now() + 5s;
+        for (auto deadline = std::chrono::steady_clock::now() + patience;
              std::chrono::steady_clock::now() < deadline;) {
             int status = 0;
             if (waitpid(pid_, &status, WNOHANG) == pid_) {
@@ -91,6 +101,7 @@ private:
     }
 
     std::string log_path_;
+    std::string output_path_;  // its standard error
     pid_t pid_ = -1;
     int port_ = -1;
 };

@@ -1,0 +1,70 @@
+// The command line: every option reaches its setting, and bad values are refused.
+#include "server_config.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "server_test_support.h"
+
+namespace scored {
+namespace {
+
+TEST(ServerConfig, EveryOptionReachesItsSetting) {
+    const CommandLine line = parse_command_line(
+        {"--max-connections", "500", "--max-connections-per-address", "8", "--head-timeout", "3",
+         "--timeout", "7", "--max-requests-per-connection", "50", "--db-timeout", "2",
+         "--write-queue", "900", "--trusted-proxy", "10.0.0.0/8", "--trusted-proxy", "fd00::1",
+         "--admin-port", "0", "--admin-listen", "::1", "--log-file", "/var/log/scored.log"});
+    ASSERT_EQ(line.error, "");
+    const ServerConfig& c = line.config;
+    EXPECT_EQ(c.max_connections, 500);
+    EXPECT_EQ(c.max_connections_per_address, 8);
+    EXPECT_EQ(c.head_timeout_seconds, 3);
+    EXPECT_EQ(c.timeout_seconds, 7);
+    EXPECT_EQ(c.max_requests_per_connection, 50);
+    EXPECT_EQ(c.database_timeout_seconds, 2);
+    EXPECT_EQ(c.write_queue_limit, 900);
+    EXPECT_EQ(c.trusted_proxies, (std::vector<std::string>{"10.0.0.0/8", "fd00::1"}));
+    EXPECT_EQ(c.admin_port, 0);
+    EXPECT_EQ(c.admin_address, "::1");
+    EXPECT_EQ(c.log_file, "/var/log/scored.log");
+
+    const ServerConfig defaults = parse_command_line({}).config;
+    EXPECT_EQ(defaults.admin_port, -1) << "no admin port unless asked for";
+    EXPECT_TRUE(defaults.trusted_proxies.empty());
+    EXPECT_EQ(defaults.database_password, "");
+}
+
+TEST(ServerConfig, BadValuesAreRefused) {
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--trusted-proxy", "10.0.0.0/33"},
+             {"--trusted-proxy", "proxy.example"},
+             {"--max-connections", "0"},
+             {"--head-timeout", "-1"},
+             {"--write-queue", "many"},
+             {"--admin-port", "65536"},
+             {"--log-file", ""},
+             {"--db-timeout"}}) {
+        const CommandLine line = parse_command_line(args);
+        EXPECT_NE(line.error.find("option " + args.front() + " needs a valid value"),
+                  std::string::npos)
+            << args.front() << ": " << line.error;
+    }
+}
+
+TEST(ServerConfig, ThePasswordIsTheFirstLineOfItsFile) {
+    testing::TempDir dir;
+    for (const auto& [content, password] : std::vector<std::pair<std::string, std::string>>{
+             {"secret\n", "secret"}, {"secret", "secret"}, {"secret\r\nmore\n", "secret"},
+             {"with space\n", "with space"}}) {
+        std::ofstream(dir.file("password")) << content;
+        const CommandLine line = parse_command_line(
+            {"--db", "postgresql://u@h/db", "--db-password-file", dir.file("password")});
+        ASSERT_EQ(line.error, "");
+        EXPECT_EQ(line.config.database_password, password);
+    }
+}
+
+}  // namespace
+}  // namespace scored
