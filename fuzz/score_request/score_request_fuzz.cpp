@@ -1,8 +1,9 @@
 // The score server on any bytes a client may send over one connection: a real server in this
-// process (loopback, a free port, a throwaway SQLite file) reads them as it reads every request
-// (request head, X-Forwarded-For from a trusted proxy, query string, validation, routing, storage). Each reply must be well-formed
-// HTTP that echoes nothing of the request into its head, and every record or counter the
-// server stored must obey the rules the server documents for valid ones.
+// process (loopback, a free port, a throwaway SQLite file) reads them as it reads every request:
+// request head, X-Forwarded-For (the loopback peer is a trusted proxy), query string, validation,
+// routing, storage. Each reply must be well-formed HTTP that echoes nothing of the request into
+// its head, and every record or counter the server stored must obey the rules the server
+// documents for valid ones.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sqlite3.h>
@@ -57,7 +58,7 @@ public:
         config.threads = 1;
         config.writes_per_minute = 0;  // every write reaches validation and storage
         config.counter_hits_per_minute = 0;
-        config.trusted_proxies = {"127.0.0.1"};  // so X-Forwarded-For is read too
+        config.trusted_proxies = {"127.0.0.1"};
         config.log_file = "/dev/null";
         server_ = new scored::ScoreServer(config);  // serves until the process ends
         port_ = server_->bind();
