@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
+#include <tuple>
 
 #include "frontend/descramble.h"
 #include "frontend/text_number.h"
@@ -22,9 +24,10 @@ std::string setting(const char* variable, const std::string& fallback) {
 
 kit::StreamRef request(const std::string& path) { return kit::open_stream(online_scores().base_url + path); }
 
-bool same_record(const OnlineEntry& e, std::string_view score, std::string_view name, std::string_view level) {
-    return parse_leading_int(e.score) == parse_leading_int(score) && e.name == name &&
-           parse_leading_int(e.level) == parse_leading_int(level);
+// Records are the same when their names match and their scores and levels have the same value.
+using RecordKey = std::tuple<std::int32_t, std::string, std::int32_t>;
+RecordKey record_key(std::string_view score, const std::string& name, std::string_view level) {
+    return {parse_leading_int(score), name, parse_leading_int(level)};
 }
 
 }  // namespace
@@ -81,26 +84,35 @@ int fetch_online_list() {
     auto& s = online_scores();
     const auto body = request("/" + s.list_name);
     if (!body) return 0;
-    while (!kit::stream_eof(body)) {
-        std::string score = kit::read_line(body), name = kit::read_line(body), level = kit::read_line(body);
-        const bool known = std::any_of(s.online_list.begin(), s.online_list.end(),
-                                       [&](const OnlineEntry& e) { return same_record(e, score, name, level); });
-        if (!known) s.online_list.push_back({std::move(score), std::move(name), std::move(level)});
-    }
-    std::stable_sort(s.online_list.begin(), s.online_list.end(), [](const OnlineEntry& a, const OnlineEntry& b) {
-        return parse_leading_int(a.score) > parse_leading_int(b.score);
-    });
+    read_online_list(body, s.online_list);
     kit::close_stream(body);
     return 1;
+}
+
+void read_online_list(const kit::StreamRef& reply, std::vector<OnlineEntry>& list) {
+    // A set of the records held, so that a long reply (any server may send one) costs no more
+    // than sorting it would.
+    std::set<RecordKey> known;
+    for (const OnlineEntry& e : list) known.insert(record_key(e.score, e.name, e.level));
+    while (!kit::stream_eof(reply)) {
+        std::string score = kit::read_line(reply), name = kit::read_line(reply), level = kit::read_line(reply);
+        if (known.insert(record_key(score, name, level)).second)
+            list.push_back({std::move(score), std::move(name), std::move(level)});
+    }
+    std::stable_sort(list.begin(), list.end(), [](const OnlineEntry& a, const OnlineEntry& b) {
+        return parse_leading_int(a.score) > parse_leading_int(b.score);
+    });
 }
 
 int fetch_launch_count() {
     open_score_exchange("", "http::" + score_service().address);
     const auto reply = request(std::string("/net_counter.php?f=") + launch_counter);
-    const int count = reply ? parse_leading_int(kit::read_line(reply)) : 0;
+    const int count = reply ? read_launch_count(reply) : 0;
     kit::close_stream(reply);
     close_score_exchange();
     return count;
 }
+
+int read_launch_count(const kit::StreamRef& reply) { return parse_leading_int(kit::read_line(reply)); }
 
 }  // namespace quorvane

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "kit/stream.h"
+
 namespace quorvane {
 
 struct OnlineEntry {
@@ -42,5 +44,11 @@ void post_score(std::string_view name, std::int32_t score, std::int32_t level);
 int fetch_online_list();
 // The number of launches counted so far (this one included); 0 when the server cannot answer.
 int fetch_launch_count();
+
+// The replies' readers. A list reply is three lines per record (score, name, level): a record
+// the list already holds is not added again, and the list ends highest score first.
+void read_online_list(const kit::StreamRef& reply, std::vector<OnlineEntry>& list);
+// The counter reply's first line as a number.
+int read_launch_count(const kit::StreamRef& reply);
 
 }  // namespace quorvane

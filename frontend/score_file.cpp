@@ -37,13 +37,15 @@ private:
         return static_cast<std::int32_t>(value);
     }
 
-    // One byte per character up to LF, a CR before it dropped.
+    // One byte per character up to LF, a CR before it dropped. A longer name could not be
+    // stored again as it was read: its scrambling would reach past one byte per character.
     std::optional<std::string> read_name() {
         const std::size_t end = bytes_.find('\n', pos_);
-        if (end == std::string_view::npos || end - pos_ > max_score_name_bytes + 1) return std::nullopt;
+        if (end == std::string_view::npos) return std::nullopt;
         std::string_view line = bytes_.substr(pos_, end - pos_);
-        pos_ = end + 1;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.size() > max_score_name_bytes) return std::nullopt;
+        pos_ = end + 1;
         std::string utf8;
         for (char byte : line) kit::append_utf8(utf8, static_cast<unsigned char>(byte));
         return utf8;
@@ -58,8 +60,27 @@ void append_int(std::string& out, std::int32_t value) {
     for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((bits >> shift) & 0xFF);
 }
 
+}  // namespace
+
+std::optional<std::vector<ScoreEntry>> read_score_file(const std::string& path) {
+    const auto bytes = kit::read_file_head(path, max_score_file_bytes);
+    if (!bytes) return std::nullopt;
+    return parse_score_records(*bytes);
+}
+
+std::vector<ScoreEntry> parse_score_records(std::string_view bytes) {
+    std::vector<ScoreEntry> entries;
+    RecordReader reader(bytes);
+    while (!reader.at_end()) {
+        auto entry = reader.next();
+        if (!entry) break;
+        entries.push_back(std::move(*entry));
+    }
+    return entries;
+}
+
 // The whole file in memory, so that one write either stores all of it or is known to have failed.
-std::string encode_records(const std::vector<ScoreEntry>& entries) {
+std::string encode_score_records(const std::vector<ScoreEntry>& entries) {
     std::string out;
     for (const auto& entry : entries) {
         append_int(out, entry.score);
@@ -70,24 +91,8 @@ std::string encode_records(const std::vector<ScoreEntry>& entries) {
     return out;
 }
 
-}  // namespace
-
-std::optional<std::vector<ScoreEntry>> read_score_file(const std::string& path) {
-    const auto bytes = kit::read_file_head(path, max_score_file_bytes);
-    if (!bytes) return std::nullopt;
-
-    std::vector<ScoreEntry> entries;
-    RecordReader reader(*bytes);
-    while (!reader.at_end()) {
-        auto entry = reader.next();
-        if (!entry) break;
-        entries.push_back(std::move(*entry));
-    }
-    return entries;
-}
-
 bool write_score_file(const std::string& path, const std::vector<ScoreEntry>& entries) {
-    return kit::replace_file(path, encode_records(entries));
+    return kit::replace_file(path, encode_score_records(entries));
 }
 
 void sort_scores(std::vector<ScoreEntry>& entries) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quorvane {
@@ -25,10 +26,14 @@ inline constexpr std::size_t max_score_name_bytes = 255;
 // name line is absurdly long, ends the reading; what came before it is kept. Nothing when the
 // file cannot be read.
 std::optional<std::vector<ScoreEntry>> read_score_file(const std::string& path);
+// The same from the file's bytes.
+std::vector<ScoreEntry> parse_score_records(std::string_view bytes);
 
 // Replaces the file with these records: written beside it first, then renamed over it, so a
 // crash while saving leaves the old file whole. False when it could not be written.
 bool write_score_file(const std::string& path, const std::vector<ScoreEntry>& entries);
+// The bytes write_score_file stores.
+std::string encode_score_records(const std::vector<ScoreEntry>& entries);
 
 // Highest score first; equal scores keep their order.
 void sort_scores(std::vector<ScoreEntry>& entries);

@@ -21,6 +21,9 @@ status=0
 xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --test-dir "$root/build" --output-on-failure -j2 --timeout 300 || status=1
 ctest --test-dir "$root/build-asan" -L unit --output-on-failure -j2 --timeout 300 || status=1
+# Every reader of outside data under libFuzzer (fuzz/run.sh): its seeds and regression inputs, then
+# a short run each.
+bash "$root/fuzz/run.sh" check || status=1
 
 if [ "${QUORVANE_WINDOWS:-1}" != 0 ]; then
   bash "$root/scripts/test-windows.sh" || status=1

@@ -79,6 +79,9 @@ TEST_F(ScoreFile, DamagedFilesKeepTheirWholeRecords) {
         {"name line without an end", two + le(30) + std::string(5000, 'x'), 2},
         {"absurdly long name", two + le(30) + std::string(100000, 'x') + "\r\n" + le(1), 2},
         {"lone LF line end", le(7) + "Z\n" + le(1), 1},
+        {"longest name, 255 characters", two + record(30, std::string(255, 'x'), 1), 3},
+        // A 256th character would not survive being saved again.
+        {"256 characters with no CR", two + le(30) + std::string(256, 'x') + "\n" + le(1), 2},
     };
     for (const auto& c : cases) {
         write_raw(c.bytes);

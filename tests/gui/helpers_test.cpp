@@ -93,6 +93,12 @@ TEST_F(Helpers, RemoveAndInsertCharacters) {
     for (const Case& c : {Case{0, "Xabc"}, Case{1, "aXbc"}, Case{3, "abcX"}, Case{4, "abcX"}})
         EXPECT_EQ(orbel::insert_text("abc", "X", c.pos), c.want) << "at " << c.pos;
     EXPECT_EQ(orbel::insert_text("\u00e9\u00e9", "X", 1), "\u00e9X\u00e9");
+
+    // Malformed text (a file name from disk, say) counts characters as the decoder and the input
+    // field's length do: here "a", U+2082, a stray continuation byte, "b".
+    const std::string malformed = "a\xe2\x82\x82\x82" "b";
+    EXPECT_EQ(orbel::remove_chars(malformed, 2, 1), "a\xe2\x82\x82" "b");
+    EXPECT_EQ(orbel::insert_text(malformed, "X", 3), "a\xe2\x82\x82\x82" "Xb");
 }
 
 TEST_F(Helpers, TextBlockSizesUseTheBuiltInFont) {

@@ -74,8 +74,11 @@ TEST(StreamTest, TextIsOneBytePerCharacterInStreams) {
     const StreamRef out = open_stream(path, false, true);
     write_line(out, "caf\u00e9 \u00ff");
     write_line(out, "euro \u20ac, bad \xff\xc3 end");  // out of range and malformed UTF-8
+    // A sequence cut short is one character, as the program counts and draws it; stray
+    // continuation bytes are one each.
+    write_line(out, "cut \xe2\x82 short, stray \x82\x82 end");
     close_stream(out);
-    EXPECT_EQ(file_bytes(path), "caf\xE9 \xFF\r\neuro ?, bad ?? end\r\n");
+    EXPECT_EQ(file_bytes(path), "caf\xE9 \xFF\r\neuro ?, bad ?? end\r\ncut ? short, stray ?? end\r\n");
 
     const StreamRef in = open_stream(path);
     EXPECT_EQ(read_line(in), "caf\u00e9 \u00ff");
