@@ -122,19 +122,23 @@ void set_clear_color(int r, int g, int b) {
     s.clear_b = std::clamp(b, 0, 255);
 }
 
-// Shows the frame, then holds the loop to the asked refresh: the display's vsync does it when it
-// runs at that rate, otherwise a precise wait of our own.
+// Shows the frame, then holds the loop to the screen's refresh (60 Hz when it was opened without
+// a rate): the display's vsync does it when the swap really waited, otherwise a precise wait of
+// our own. A screen opened without synchronisation only goes without vsync: a display that gives
+// none (a VM, a remote desktop, Xvfb) must not make every loop spin a core.
 void flip_frame() {
     auto& g = graphics_state();
     auto& b = backend();
+    const double before_swap = b.now_ms();
     if (g.open) b.present();
-    const bool pace = g.open && g.sync && g.swap_interval != 0;
-    if (pace && !g.vsync) {
+    if (g.open && g.swap_interval != 0) {
         const double period = 1000.0 / g.refresh_hz;
         const double now = b.now_ms();
         g.next_flip_ms += period;
-        // After a stall, restart the cadence rather than racing to catch up.
-        if (g.next_flip_ms < now - period) g.next_flip_ms = now;
+        const bool swap_waited = g.vsync && now - before_swap >= period / 4;
+        // After a stall, or a swap that waited for the display, restart the cadence from now
+        // rather than racing to catch up.
+        if (swap_waited || g.next_flip_ms < now - period) g.next_flip_ms = now;
         b.sleep_until(g.next_flip_ms);
     }
     detail::pump_events();
