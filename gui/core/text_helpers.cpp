@@ -5,19 +5,17 @@
 #include <cstdio>
 
 #include "kit/graphics.h"
+#include "kit/utf8.h"
 
 namespace orbel {
 namespace {
 
-bool continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
 // Byte offset of the character at position pos (the text's size when pos is at or past the end).
+// Characters are counted as the kit's decoder counts them, a malformed byte being one character,
+// so positions agree with the length the gadgets measure.
 std::size_t byte_offset(std::string_view text, int pos) {
     std::size_t offset = 0;
-    for (int n = 0; n < pos && offset < text.size(); ++n) {
-        ++offset;
-        while (offset < text.size() && continuation_byte(text[offset])) ++offset;
-    }
+    for (int n = 0; n < pos && offset < text.size(); ++n) kit::next_code_point(text, offset);
     return offset;
 }
 
