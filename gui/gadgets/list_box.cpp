@@ -130,8 +130,11 @@ void ListBox::run_frame(Gadget& container, int sx, int sy) {
     const Toolkit& tk = toolkit();
     if (!mouse_taken_by_popup() && !tk.window_dragged) {
         take_mouse(sx, sy, first, !container.disabled);
-        follow_arrows();
-        if (tk.keyboard_list == handle && !container.disabled && !disabled) take_keys();
+        // The arrows answer to the list's container, which they do not see themselves.
+        if (input_allowed(container)) {
+            follow_arrows();
+            if (tk.keyboard_list == handle) take_keys();
+        }
     }
     draw_items(sx, sy, first);
 }
@@ -179,7 +182,8 @@ void ListBox::take_mouse(int sx, int sy, int first, bool parent_enabled) {
     } else {
         sound_played = 0;
     }
-    if (MouseState::over(sx, sy, width, height, false)) step_by_wheel(*v_bar, MouseState::take_wheel());
+    if (MouseState::over(sx, sy, width, height, false) && !disabled)
+        step_by_wheel(*v_bar, MouseState::take_wheel());
 }
 
 // One held arrow steps at a time; a wheel notch left over while an arrow is held steps it at once.

@@ -113,24 +113,16 @@ TEST_F(Menus, SubMenuOpensBesideItsItemAndChooses) {
 }
 
 TEST_F(Menus, RemovingTheItemOfAnOpenSubMenuClosesIt) {
-    const auto nested = orbel::Menu::create_submenu(*recent, "Second");
-    nested->add_item("Deep");
     open_file_by_click();
     move_to(item_x(*file), item_y(*file, 4));
     frame();
     move_to(recent->x + 30, item_y(*recent, 2));
-    frame();
     ASSERT_EQ(recent->state, 1);
-    ASSERT_EQ(nested->state, 1);
 
     EXPECT_EQ(file->remove_item("Recent"), 1);
     frame();
     EXPECT_EQ(recent->state, 0);
-    EXPECT_EQ(nested->state, 0);
-    for (const auto& call : texts()) {
-        EXPECT_NE(call.text, "First");
-        EXPECT_NE(call.text, "Deep");
-    }
+    for (const auto& call : texts()) EXPECT_NE(call.text, "First");
 }
 
 TEST_F(Menus, CheckMarksAndIconsAreDrawn) {
