@@ -129,16 +129,16 @@ void set_clear_color(int r, int g, int b) {
 void flip_frame() {
     auto& g = graphics_state();
     auto& b = backend();
-    const double before_swap = b.now_ms();
     if (g.open) b.present();
     if (g.open && g.swap_interval != 0) {
         const double period = 1000.0 / g.refresh_hz;
         const double now = b.now_ms();
         g.next_flip_ms += period;
-        const bool swap_waited = g.vsync && now - before_swap >= period / 4;
-        // After a stall, or a swap that waited for the display, restart the cadence from now
-        // rather than racing to catch up.
-        if (swap_waited || g.next_flip_ms < now - period) g.next_flip_ms = now;
+        // A swap that returned about when the frame was due waited for the display (or the frame
+        // took that long): the cadence restarts from it. One that returned early did not wait.
+        const bool display_paced = g.vsync && now >= g.next_flip_ms - period / 4;
+        // After a stall, too, the cadence restarts rather than racing to catch up.
+        if (display_paced || g.next_flip_ms < now - period) g.next_flip_ms = now;
         b.sleep_until(g.next_flip_ms);
     }
     detail::pump_events();
