@@ -77,6 +77,7 @@ void real_frames() {
     }
     kit::init_platform();
     kit::open_graphics(800, 600, 0, 65536);
+    kit::set_swap_interval(0);  // whole frames as fast as they go, not paced to the refresh
     const auto sprite = make_sprite();
     for (int count : {1000, 10000}) {
         double submit_ms = 0;

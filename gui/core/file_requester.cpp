@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/modal_loop.h"
+#include "core/requester_lists.h"
 #include "core/requester_window.h"
 #include "core/requester_paths.h"
 #include "kit/graphics.h"
@@ -46,12 +47,19 @@ struct Browser : RequesterWindow {
         drives->select_text(start, 1);
     }
 
-    // Shows the folder, naming it as the system does once it is entered.
+    // Shows the folder (an absolute path), naming it as the system does once it is entered. The
+    // working directory changes once, so a relative step can never be taken twice.
     void show(const std::string& target, std::string_view filter, bool folders_only) {
         const bool entered = kit::change_dir(target);
-        shown = list_directory(target, *list, filter, folders_only);
+        shown = fill_folder_list(target, *list, filter, folders_only);
         const std::string here = entered ? kit::current_dir() : "";
         folder = with_slash(here.empty() ? target : here);
+    }
+
+    // The last click ended on the list (not a release elsewhere after choosing with the keys).
+    bool released_on_list() const {
+        return MouseState::left_released &&
+               MouseState::over(list->screen_x, list->screen_y, list->width, list->height, false);
     }
 
     // The entry was listed as a folder (it may have gone since, and then shows empty).
@@ -79,7 +87,19 @@ struct Browser : RequesterWindow {
 void choose_filter(ComboBox& filters, std::string_view entries, const std::string& initial) {
     fill_combo(filters, entries, initial);
     if (filters.selected_text.empty()) filters.select_text(requester_memory().last_filter, 1);
-    if (filters.selected_text.empty()) filters.set_item_state(1, 2);
+    if (filters.selected_text.empty()) filters.set_item_state(1, combo_item_state::chosen);
+}
+
+// The folder a requester starts in: the one asked for, taken against the working directory once,
+// else the one it was left in.
+void choose_start_folder(const std::string& start) {
+    if (!start.empty()) requester_memory().last_dir = with_slash(kit::resolve_path(kit::current_dir(), start));
+}
+
+// A typed path that names a folder (it ends in a separator, or such a folder exists) is entered
+// rather than returned.
+bool names_folder(const std::string& path) {
+    return path.ends_with('/') || kit::file_type(path) == kit::file_directory;
 }
 
 }  // namespace
@@ -87,7 +107,7 @@ void choose_filter(ComboBox& filters, std::string_view entries, const std::strin
 std::string file_requester(const std::string& title, const std::string& start, std::string_view filters,
                            const std::string& initial_filter, int save) {
     RequesterMemory& memory = requester_memory();
-    if (!start.empty()) memory.last_dir = with_slash(start);
+    choose_start_folder(start);
     Browser browser(title, save == 1 ? "Save" : "Open", 35);
     const auto filter_combo = ComboBox::create(browser.window, 300, 270, 90);
     choose_filter(*filter_combo, filters, initial_filter);
@@ -104,8 +124,10 @@ std::string file_requester(const std::string& title, const std::string& start, s
         const std::string selected = browser.list->selected_text;
         if (MouseState::left_released && !selected.empty()) {
             if (browser.leads_to_folder(selected)) {
-                browser.show(entry_path(browser.folder, selected), filter, false);
-                forget_file();
+                if (browser.released_on_list()) {
+                    browser.show(entry_path(browser.folder, selected), filter, false);
+                    forget_file();
+                }
             } else if (selected != file_name) {
                 file_name = selected;
                 browser.name->text = file_name;
@@ -129,9 +151,18 @@ std::string file_requester(const std::string& title, const std::string& start, s
             browser.alert("You must select a file before validate !");
             return false;
         }
-        // Open: a file clicked in the list wins. Save: a name typed over it wins.
+        // Open: a file clicked in the list wins. Save: a name typed over it wins. A typed path
+        // may lead anywhere; a typed folder is entered.
         const bool typed_wins = file_name.empty() || (save == 1 && typed != file_name && !typed.empty());
-        result = browser.folder + (typed_wins ? typed : file_name);
+        if (!typed_wins) {
+            result = browser.folder + file_name;
+        } else if (const std::string path = kit::resolve_path(browser.folder, typed); names_folder(path)) {
+            browser.show(with_slash(path), filter, false);
+            forget_file();
+            return false;
+        } else {
+            result = path;
+        }
         memory.last_dir = browser.folder;
         memory.last_filter = filter;
         return true;
@@ -142,7 +173,7 @@ std::string file_requester(const std::string& title, const std::string& start, s
 
 std::string path_requester(const std::string& title, const std::string& start) {
     RequesterMemory& memory = requester_memory();
-    if (!start.empty()) memory.last_dir = with_slash(start);
+    choose_start_folder(start);
     Browser browser(title, "Select", 47);
     browser.show(memory.last_dir, every_file, true);
     browser.window->activate();

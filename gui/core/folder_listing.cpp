@@ -75,9 +75,11 @@ std::optional<std::vector<FolderEntry>> folder_entries(const std::string& folder
                                                        bool folders_only) {
     const kit::DirRef listing = kit::read_dir(folder);
     if (!listing) return std::nullopt;
-    std::vector<std::string> folders, files;
+    // ".." is the way back up, offered even where the folder's entries cannot be looked at (a
+    // folder that may be read but not entered): its name alone leads up.
+    std::vector<std::string> folders{".."}, files;
     for (std::string name = kit::next_file(listing); !name.empty(); name = kit::next_file(listing)) {
-        if (name == ".") continue;
+        if (name == "." || name == "..") continue;
         // file_type follows links; one that leads nowhere or round in a loop is neither kind.
         const int type = kit::file_type(join_path(folder, name));
         if (type == kit::file_directory && !equal_ignoring_case(name, system_folder)) {
@@ -88,11 +90,7 @@ std::optional<std::vector<FolderEntry>> folder_entries(const std::string& folder
     }
     kit::close_dir(listing);
 
-    // ".." leads the folders, so the way up is always at the top.
-    std::ranges::sort(folders, [](const std::string& a, const std::string& b) {
-        if (a == ".." || b == "..") return a == ".." && b != "..";
-        return name_before(a, b);
-    });
+    std::sort(folders.begin() + 1, folders.end(), name_before);  // ".." stays at the top
     std::ranges::sort(files, name_before);
     std::vector<FolderEntry> entries;
     entries.reserve(folders.size() + files.size());

@@ -1,6 +1,7 @@
 // The gadget base and the routines that walk a gadget's children.
 #include "orbel/gadget.h"
 
+#include "kit/audio.h"
 #include "orbel/draw_helpers.h"
 #include "orbel/toolkit.h"
 #include "orbel/window.h"
@@ -71,6 +72,12 @@ void Gadget::finish_update() {
 
 bool Gadget::input_allowed(const Gadget& container) const {
     return !container.disabled && !mouse_taken_by_popup() && !disabled;
+}
+
+void Gadget::play_click_once() {
+    if (!sound || sound_played || !toolkit().gui_sound) return;
+    kit::play_sound(sound);
+    sound_played = 1;
 }
 
 void Gadget::free() {

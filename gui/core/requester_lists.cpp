@@ -1,4 +1,5 @@
 // Filling the file requesters' list and combo boxes.
+#include "core/requester_lists.h"
 #include "core/requester_paths.h"
 #include "kit/stream.h"
 #include "kit/system.h"
@@ -28,8 +29,13 @@ const std::string separator_row = "[]";
 
 std::vector<FolderEntry> list_directory(const std::string& folder, ListBox& list, std::string_view filter,
                                        bool folders_only) {
-    list.clear();
     kit::change_dir(folder);
+    return fill_folder_list(folder, list, filter, folders_only);
+}
+
+std::vector<FolderEntry> fill_folder_list(const std::string& folder, ListBox& list, std::string_view filter,
+                                          bool folders_only) {
+    list.clear();
     const auto read = folder_entries(folder, filter, folders_only);
     const std::vector<FolderEntry> entries = read ? *read : std::vector<FolderEntry>{{"..", true}};
     bool separated = folders_only || !read;

@@ -4,12 +4,11 @@
 
 #include <string>
 
+#include "kit/stream.h"
+
 namespace orbel {
 
-inline std::string with_slash(std::string path) {
-    if (path.empty() || path.back() != '/') path += '/';
-    return path;
-}
+using kit::with_slash;
 
 inline std::string join_path(const std::string& folder, const std::string& name) {
     return with_slash(folder) + name;

@@ -1,6 +1,7 @@
 // The toolkit's state, start and stop.
 #include "orbel/toolkit.h"
 
+#include "orbel/menu.h"
 #include "orbel/skin.h"
 #include "orbel/window.h"
 
@@ -31,6 +32,7 @@ void gui_start(int pointer_set, int sound) {
     tk.desktop = Window::create("", 0, 0, kit::screen_width(), kit::screen_height(), 0, 0, 0,
                                 window_style::desktop);
     tk.gui_sound = sound;
+    fit_menu_bar_to_screen();
 }
 
 void gui_start(int pointer_set, int sound, AppHooks hooks) {
@@ -43,12 +45,8 @@ void gui_stop() {
     clear_desktop_picture();
     tk.window_list.for_each([](const WindowRef& window) { window->free(); });
     tk.desktop.reset();
-    // The menu bar goes too: a restart on another screen builds its own.
-    tk.menu_list.clear();
-    tk.menu_bar_picture.reset();
-    tk.bar_next_x = 0;
-    tk.menu_open = 0;
-    tk.keep_below_menu_bar = 0;
+    // The application's menus stay with it; gui_start fits the bar to the next screen.
+    close_menus(1);
     Fonts& f = fonts();
     f.mono_font.reset();
     f.text_font.reset();

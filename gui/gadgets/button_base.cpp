@@ -28,10 +28,7 @@ void ButtonBase::track_mouse(const Gadget& container, int sx, int sy, int& press
         press_began_here_ = true;
         tk.mouse_free = 0;
         state = button_state::pressed;
-        if (sound && !sound_played && tk.gui_sound) {
-            kit::play_sound(sound);
-            sound_played = 1;
-        }
+        play_click_once();
     }
 
     if (MouseState::left_released && press_register == handle) {

@@ -42,10 +42,7 @@ void CheckBox::run_frame(Gadget& container, int sx, int sy) {
                          MouseState::over(sx, sy, width + box_size, height, true);
     if (toggled) {
         state = toggle(state);
-        if (sound && !sound_played && toolkit().gui_sound) {
-            kit::play_sound(sound);
-            sound_played = 1;
-        }
+        play_click_once();
     } else {
         sound_played = 0;
     }

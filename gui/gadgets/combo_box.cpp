@@ -114,10 +114,7 @@ void ComboBox::open_list(int sx, int sy) {
 void ComboBox::draw_closed(int sx, int sy) {
     const bool open = state == 1;
     if (open) {
-        if (sound && !sound_played && toolkit().gui_sound) {
-            kit::play_sound(sound);
-            sound_played = 1;
-        }
+        play_click_once();
     } else {
         sound_played = 0;
     }

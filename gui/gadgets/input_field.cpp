@@ -86,22 +86,23 @@ void InputField::run_frame(Gadget& container, int sx, int sy) {
     if (!container.disabled) {
         const bool over = MouseState::over(sx, sy, width, height, false);
         if (!mouse_taken_by_popup() && over && MouseState::left_hit) take_focus(sx);
-        if (MouseState::left_hit && !over) {
+        if ((MouseState::left_hit && !over) || kit::key_hit(kit::vk::enter) != 0) stop_editing();
+    }
+    // Only one field edits at a time: another that took the focus (while this one's window was
+    // hidden, say) ends this one's editing.
+    Toolkit& tk = toolkit();
+    if (state == 1 && tk.editing_field != handle) {
+        if (tk.editing_field == 0) {
+            tk.editing_field = handle;
+        } else {
             state = 0;
-            scroll = 0;
-        } else if (kit::key_hit(kit::vk::enter) != 0) {
-            state = 0;
-            scroll = 0;
         }
     }
     scroll_to_cursor();
 
     const bool editing = state == 1 && !disabled;
     if (editing) {
-        if (sound && !sound_played && toolkit().gui_sound) {
-            kit::play_sound(sound);
-            sound_played = 1;
-        }
+        play_click_once();
         std::string key;
         if (key_timer->expired()) {
             key = read_key();
@@ -123,6 +124,17 @@ void InputField::run_frame(Gadget& container, int sx, int sy) {
     const std::size_t first = std::min(static_cast<std::size_t>(std::max(scroll, 0)), characters.size());
     const std::string shown = kit::encode_utf8(std::u32string_view(characters).substr(first, visible_chars));
     draw_text_tinted(shown, sx + 2, sy + 2, scheme().input_text, fonts().mono_font, blend);
+    if (state == 0 && tk.editing_field == handle) tk.editing_field = 0;
+}
+
+void InputField::while_hidden() {
+    if (state == 1) stop_editing();
+    if (toolkit().editing_field == handle) toolkit().editing_field = 0;
+}
+
+void InputField::stop_editing() {
+    state = 0;
+    scroll = 0;
 }
 
 // The caret goes to the character boundary nearest left of the press, counted from the first
@@ -130,6 +142,7 @@ void InputField::run_frame(Gadget& container, int sx, int sy) {
 void InputField::take_focus(int sx) {
     if (state == 0) kit::flush_keys();  // what was typed before editing began is not for this field
     state = 1;
+    toolkit().editing_field = handle;
     const int column = std::max(MouseState::press_x - sx, 0) / char_width;
     cursor = std::min(scroll + column, length());
     cursor_px = (cursor - scroll) * char_width;
@@ -185,7 +198,8 @@ void InputField::act_on(const std::string& key) {
 void InputField::use_clipboard() {
     // Read every frame while editing, so presses made before do not count.
     const int copies = kit::key_hit('C'), cuts = kit::key_hit('X'), pastes = kit::key_hit('V');
-    if (!kit::key_down(kit::vk::control)) return;
+    // AltGr arrives as Ctrl+Alt on many layouts; its letters are typed characters, not commands.
+    if (!kit::key_down(kit::vk::control) || kit::key_down(kit::vk::alt)) return;
     if (copies > 0 || cuts > 0) set_clipboard_text(text);
     if (cuts > 0) {
         text.clear();
@@ -211,6 +225,7 @@ void InputField::insert_at_cursor(const std::u32string& piece) {
 }
 
 void InputField::free() {
+    if (toolkit().editing_field == handle) toolkit().editing_field = 0;
     unfocused_picture.reset();
     focused_picture.reset();
     Gadget::free();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gadgets/item_icons.h"
+#include "gadgets/stepping.h"
 #include "kit/audio.h"
 #include "kit/input.h"
 #include "orbel/button.h"
@@ -20,7 +21,8 @@ constexpr int icon_size = 14;
 constexpr int bar_size = 15;
 constexpr int bar_room = 16;  // a scroll bar and the gap beside it
 constexpr int arrow_room = 32;  // the two arrows under the vertical bar
-constexpr int repeat_ms = 150;
+constexpr int item_text_x = 19;  // an item's text starts this far right of the list's edge
+constexpr int scroll_end_room = 32;  // room the horizontal bar leaves right of the widest item
 const std::string separator_text = "[]";
 
 // Sets a scroll bar's range and knob; the knob is placed anew only when they change, so a knob
@@ -40,7 +42,7 @@ std::shared_ptr<ListBox> ListBox::create(const GadgetRef& parent, int x, int y, 
     const int list_height = std::max(rows, 5) * fonts().line_height + 1;
     const GadgetRef container = list->place(parent, x, y, full_width - bar_room, list_height);
     list->sound = kit::load_sound(click_sound_url, 0);
-    list->repeat_timer = Countdown::create(repeat_ms);
+    list->repeat_timer = Countdown::create(arrow_repeat_ms);
     list->icons_ = std::make_shared<ItemIcons>(icon_size);
 
     const ColorScheme& s = scheme();
@@ -50,13 +52,12 @@ std::shared_ptr<ListBox> ListBox::create(const GadgetRef& parent, int x, int y, 
     list->h_bar = Slider::create(list, "", 0, h + 1, w - bar_room, bar_size, 0, 0, float(full_width), 10, 0, 1);
     list->h_bar->show_value = 0;
     list->v_bar = Slider::create(list, "", w + 1, 0, bar_size, h - arrow_room, 1, 1, 20, 1, 1, 1);
-    const auto arrow = [&](const char* family, int ax, int ay) {
-        const std::string stem = std::string("Arrow_") + family;
-        return ImageButton::create(list, "", ax, ay, bar_size, bar_size, skin_picture(stem + "_hi"),
-                                   skin_picture(stem + "_un"), skin_picture(stem + "_se"), 1);
+    const auto arrow = [&](std::string_view family, int ax, int ay) {
+        return make_arrow_button(list, family, ax, ay, bar_size, bar_size);
     };
-    list->up_arrow = arrow("Up", w + 1, h - 31);
-    list->down_arrow = arrow("Down", w + 1, h - bar_size);
+    const int down_arrow_y = h - bar_size;
+    list->up_arrow = arrow("Up", w + 1, down_arrow_y - bar_room);
+    list->down_arrow = arrow("Down", w + 1, down_arrow_y);
     list->left_arrow = arrow("Left", w - bar_size, h + 1);
     list->right_arrow = arrow("Right", w + 1, h + 1);
 
@@ -99,6 +100,7 @@ void ListBox::clear() {
     items.clear();
     item_count = 0;
     selected_text.clear();
+    selected_index = 0;  // Up and Page Up start from the top again
     widest_item = 0;
 }
 
@@ -116,6 +118,7 @@ int ListBox::remove_item(const std::string& wanted) {
 }
 
 void ListBox::run_frame(Gadget& container, int sx, int sy) {
+    set_children_color(children, color);  // the bars and arrows take the list's tint
     draw_image_tinted(body_picture, sx, sy, color, 0, blend);
     const int rows = visible_rows();
     if (item_count == 0) return;  // an empty list takes no input at all
@@ -127,8 +130,11 @@ void ListBox::run_frame(Gadget& container, int sx, int sy) {
     const Toolkit& tk = toolkit();
     if (!mouse_taken_by_popup() && !tk.window_dragged) {
         take_mouse(sx, sy, first, !container.disabled);
-        follow_arrows();
-        if (tk.keyboard_list == handle && !container.disabled && !disabled) take_keys();
+        // The arrows answer to the list's container, which they do not see themselves.
+        if (input_allowed(container)) {
+            follow_arrows();
+            if (tk.keyboard_list == handle) take_keys();
+        }
     }
     draw_items(sx, sy, first);
 }
@@ -141,11 +147,13 @@ void ListBox::size_scroll_bars() {
     } else {
         set_range(*v_bar, 1, bar_length);
     }
-    // The horizontal range follows the widest item whether or not every row fits.
-    if (widest_item < h_bar->width) {
-        set_range(*h_bar, float(h_bar->width), h_bar->width);
+    // The horizontal range follows the widest item whether or not every row fits; when every
+    // item fits the bar has nothing to scroll and its knob fills it.
+    const int overhang = widest_item - width + scroll_end_room;
+    if (overhang > 0) {
+        set_range(*h_bar, float(overhang), (width + bar_room) / 2);
     } else {
-        set_range(*h_bar, float(widest_item - width + 32), (width + bar_room) / 2);
+        set_range(*h_bar, 0, h_bar->width);
     }
 }
 
@@ -170,39 +178,25 @@ void ListBox::take_mouse(int sx, int sy, int first, bool parent_enabled) {
     if (MouseState::over(sx, sy, width, height - 1, true) && !disabled) {
         const int row = first + (MouseState::y - sy) / line_height;
         if (row <= item_count) select_index(row);  // below the last item the selection stays
-        if (sound && !sound_played && tk.gui_sound) {
-            kit::play_sound(sound);
-            sound_played = 1;
-        }
+        play_click_once();
     } else {
         sound_played = 0;
     }
-    if (MouseState::over(sx, sy, width, height, false)) {
-        if (MouseState::wheel == -1) {
-            v_bar->decrease();
-            MouseState::wheel = 0;
-        }
-        if (MouseState::wheel == 1) {
-            v_bar->increase();
-            MouseState::wheel = 0;
-        }
-    }
+    if (MouseState::over(sx, sy, width, height, false) && !disabled)
+        step_by_wheel(*v_bar, MouseState::take_wheel());
 }
 
+// One held arrow steps at a time; a wheel notch left over while an arrow is held steps it at once.
 void ListBox::follow_arrows() {
-    const bool due = repeat_timer->expired();
-    const auto move = [&](const std::shared_ptr<ImageButton>& arrow, bool also_now, Slider& bar, int direction) {
-        if (!arrow->pressed() || !(due || also_now)) return false;
-        if (direction < 0) {
-            bar.decrease();
-        } else {
-            bar.increase();
-        }
-        repeat_timer = Countdown::create(repeat_ms);
-        return true;
-    };
-    move(left_arrow, false, *h_bar, -1) || move(right_arrow, false, *h_bar, 1) ||
-        move(up_arrow, MouseState::wheel == 1, *v_bar, -1) || move(down_arrow, MouseState::wheel == -1, *v_bar, 1);
+    if (held_arrow_steps(repeat_timer, left_arrow->pressed())) {
+        h_bar->decrease();
+    } else if (held_arrow_steps(repeat_timer, right_arrow->pressed())) {
+        h_bar->increase();
+    } else if (held_arrow_steps(repeat_timer, up_arrow->pressed(), MouseState::wheel == 1)) {
+        v_bar->decrease();
+    } else if (held_arrow_steps(repeat_timer, down_arrow->pressed(), MouseState::wheel == -1)) {
+        v_bar->increase();
+    }
 }
 
 void ListBox::take_keys() {
@@ -261,7 +255,7 @@ void ListBox::draw_items(int sx, int sy, int first) {
             draw_bevel_box(sx, sy + dy + line_height / 2, width, 1, s.list_separator, nullptr, nullptr, 0, blend);
         } else {
             draw_image_tinted(item.icon, sx + 2 - scroll_x, sy + dy + 1, color, 0, blend);
-            draw_text_tinted(item.text, sx + 19 - scroll_x, sy + dy, s.list_text, fonts().text_font, blend);
+            draw_text_tinted(item.text, sx + item_text_x - scroll_x, sy + dy, s.list_text, fonts().text_font, blend);
         }
     }
     reset_draw_state();

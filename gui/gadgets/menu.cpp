@@ -18,6 +18,19 @@ const std::string separator_text = "[]";
 
 bool choosable(const MenuItem& item) { return item.text != separator_text && !item.disabled; }
 
+// Closes an open menu and the sub-menus open beside it (a loop of sub-menus ends at a closed one).
+void close_with_submenus(Menu& menu) {
+    if (menu.state == 0) return;
+    menu.state = 0;
+    menu.highlight(-1);
+    for (MenuItem& item : menu.items)
+        if (item.submenu) close_with_submenus(*item.submenu);
+}
+
+kit::ImageRef make_bar_picture() {
+    return make_bevel_image(skin_picture("Menu_Bar"), kit::screen_width(), bar_height, 0, 0, 0);
+}
+
 }  // namespace
 
 std::shared_ptr<Menu> Menu::make(const std::string& title, int style) {
@@ -40,8 +53,7 @@ std::shared_ptr<Menu> Menu::create(const std::string& title) {
     menu->height = bar_height;
     menu->drop_width = kit::text_width(title);
     menu->drop_height = 3;
-    if (!tk.menu_bar_picture)
-        tk.menu_bar_picture = make_bevel_image(skin_picture("Menu_Bar"), kit::screen_width(), bar_height, 0, 0, 0);
+    if (!tk.menu_bar_picture) tk.menu_bar_picture = make_bar_picture();
     tk.bar_next_x += menu->title_width;
     tk.keep_below_menu_bar = 1;
     return menu;
@@ -85,6 +97,7 @@ int Menu::set_item_disabled(const std::string& item_text, int flag) {
 int Menu::remove_item(const std::string& item_text) {
     const MenuItem* item = find(item_text);
     if (!item) return 0;
+    if (item->submenu) close_with_submenus(*item->submenu);  // no item is left to close it
     items.erase(items.begin() + (item - items.data()));
     resize();
     return 1;
@@ -218,6 +231,15 @@ void Menu::draw_drop_down(bool& hit) {
         }
         iy += line_height;
     }
+}
+
+void fit_menu_bar_to_screen() {
+    Toolkit& tk = toolkit();
+    if (!tk.keep_below_menu_bar) return;
+    tk.menu_bar_picture = make_bar_picture();
+    tk.menu_list.for_each([](const std::shared_ptr<Menu>& menu) {
+        if (menu->style == menu_style::bar) menu->width = kit::screen_width();
+    });
 }
 
 void draw_menus() {

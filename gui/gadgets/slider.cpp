@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gadgets/stepping.h"
 #include "orbel/draw_helpers.h"
 #include "orbel/label.h"
 #include "orbel/mouse_state.h"
@@ -74,6 +75,13 @@ void Slider::free() {
 
 void Slider::run_frame(Gadget& container, int sx, int sy) {
     const int length = vertical ? height : width;
+    const auto clamp_value = [this] {
+        value = std::max(value, min_value);
+        value = std::min(value, max_value);
+    };
+    // A step past either end (filling a list sets its bar to 0 under a minimum of 1) must place
+    // the knob at that end, not a step beyond it.
+    clamp_value();
     if (knob_valid == 0) {
         knob_pos = knob_pos_for(value, static_cast<float>(length));
         knob_valid = 1;
@@ -82,9 +90,7 @@ void Slider::run_frame(Gadget& container, int sx, int sy) {
     state = 0;
     if (input_allowed(container)) {
         if (MouseState::left_down && MouseState::over(sx, sy, width, height, true)) state = 1;
-        const int notch = MouseState::over(sx, sy, width, height, false) ? MouseState::take_wheel() : 0;
-        if (notch == -1) decrease();
-        if (notch == 1) increase();
+        if (MouseState::over(sx, sy, width, height, false)) step_by_wheel(*this, MouseState::take_wheel());
         if (state == 1 && knob_valid == 1) {
             knob_pos = static_cast<float>(vertical ? MouseState::y - sy : MouseState::x - sx);
             value = value_at(static_cast<int>(knob_pos), length);
@@ -95,8 +101,7 @@ void Slider::run_frame(Gadget& container, int sx, int sy) {
     const int half = knob_size / 2;
     knob_pos = std::max(knob_pos, static_cast<float>(half));
     knob_pos = std::min(knob_pos, static_cast<float>(length - half));
-    value = std::max(value, min_value);
-    value = std::min(value, max_value);
+    clamp_value();
 
     const ColorScheme& s = scheme();
     draw_image_tinted(body_picture, sx, sy, color, 0, blend);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "gadgets/stepping.h"
 #include "orbel/mouse_state.h"
 #include "orbel/skin.h"
 #include "orbel/text_helpers.h"
@@ -10,13 +11,7 @@
 namespace orbel {
 namespace {
 
-constexpr int repeat_ms = 150;
-
-std::shared_ptr<ImageButton> arrow_button(const GadgetRef& spinner, const char* family, int x, int y, int height) {
-    const std::string stem = std::string("Arrow_") + family;
-    return ImageButton::create(spinner, "", x, y, 16, height, skin_picture(stem + "_hi"), skin_picture(stem + "_un"),
-                               skin_picture(stem + "_se"), 1);
-}
+constexpr int arrow_width = 16;
 
 }  // namespace
 
@@ -33,13 +28,15 @@ std::shared_ptr<Spinner> Spinner::create(const GadgetRef& parent, std::string ca
     spinner->value = value;
     spinner->whole_values = whole_values;
     spinner->text = std::move(caption);
-    spinner->repeat_timer = Countdown::create(repeat_ms);
+    spinner->repeat_timer = Countdown::create(arrow_repeat_ms);
 
     spinner->caption_label = Label::create(spinner, spinner->text, -5, 1, align::right, scheme().button_caption);
     spinner->blend = kit::blend_alpha;
     const int arrow_height = spinner->height / 2 + 1;
-    spinner->up_button = arrow_button(spinner, "Up", spinner->width + 1, 0, arrow_height);
-    spinner->down_button = arrow_button(spinner, "Down", spinner->width + 1, spinner->height / 2 + 1, arrow_height);
+    const int arrow_x = spinner->width + 1;
+    spinner->up_button = make_arrow_button(spinner, "Up", arrow_x, 0, arrow_width, arrow_height);
+    spinner->down_button =
+        make_arrow_button(spinner, "Down", arrow_x, spinner->height / 2 + 1, arrow_width, arrow_height);
     spinner->field = InputField::create(spinner, format_number(value, whole_values), 0, 0, visible_chars, 255);
     attach(container, spinner);
     return spinner;
@@ -63,9 +60,7 @@ void Spinner::run_frame(Gadget& container, int sx, int sy) {
     }
 
     const bool wheel_here = input_allowed(container) && MouseState::over(sx, sy, width, height, false);
-    const int notch = wheel_here ? MouseState::take_wheel() : 0;
-    if (notch == -1) decrease();
-    if (notch == 1) increase();
+    if (wheel_here) step_by_wheel(*this, MouseState::take_wheel());
 
     // A typed number is clamped and shown in the spinner's format once editing ends.
     if (field->state == 0) {
@@ -75,14 +70,8 @@ void Spinner::run_frame(Gadget& container, int sx, int sy) {
         field->text = format_number(value, whole_values);
     }
 
-    if (up_button->pressed() && repeat_timer->expired()) {
-        increase();
-        repeat_timer = Countdown::create(repeat_ms);
-    }
-    if (down_button->pressed() && repeat_timer->expired()) {
-        decrease();
-        repeat_timer = Countdown::create(repeat_ms);
-    }
+    if (held_arrow_steps(repeat_timer, up_button->pressed())) increase();
+    if (held_arrow_steps(repeat_timer, down_button->pressed())) decrease();
 }
 
 void Spinner::free() {

@@ -56,7 +56,6 @@ void TabPanel::run_frame(Gadget& container, int sx, int sy) {
     draw_image_tinted(body_picture, sx, sy + tab_height + border_height, color, 0, kit::blend_alpha);
     draw_image_tinted(border_picture, sx, sy + tab_height, color, 0, kit::blend_alpha);
 
-    Toolkit& tk = toolkit();
     float tx = 0;
     for (const TabPage& page : pages) {
         // The press must lie inside the tab: dragging a press onto another tab does not switch.
@@ -64,17 +63,14 @@ void TabPanel::run_frame(Gadget& container, int sx, int sy) {
             if (MouseState::over(sx + int(tx), sy, tab_width(), tab_height, true) && !disabled) {
                 if (!mouse_taken_by_popup()) {
                     current_page = page.page_number;
-                    if (sound && !sound_played && tk.gui_sound) {
-                        kit::play_sound(sound);
-                        sound_played = 1;
-                    }
+                    play_click_once();
                 }
             } else if (MouseState::left_released) {
                 sound_played = 0;
             }
         }
         draw_tab(page, int(tx), sx, sy);
-        tx += tab_middle_width + 2 * tab_end_width;
+        tx += float(tab_width());
     }
 }
 

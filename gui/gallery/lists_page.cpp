@@ -25,29 +25,43 @@ std::string icon(const char* stem) { return *stem ? orbel::skin_picture(stem) : 
 ListsPage::ListsPage() {
     build_menus();
     build_window();
+    view_->set_item_checked("Value line", 1);  // a rebuilt window shows its value line again
 }
 
+// The menus live as long as the program: a new screen mode restarts the toolkit and rebuilds the
+// windows, while the menu bar stays as it was made at the start.
 void ListsPage::build_menus() {
-    file_ = orbel::Menu::create("File");
-    file_->add_item("Open", orbel::skin_picture("Icon_Folder"));
-    file_->add_item("Save", orbel::skin_picture("Icon_Document"));
-    file_->set_item_disabled("Save", 1);
-    file_->add_item("[]");
-    file_->add_item("Select Pictures");
-    file_->add_item("Clear selection");
+    struct Menus {
+        std::shared_ptr<orbel::Menu> file, view, help, about;
+    };
+    static const Menus menus = [] {
+        Menus m;
+        m.file = orbel::Menu::create("File");
+        m.file->add_item("Open", orbel::skin_picture("Icon_Folder"));
+        m.file->add_item("Save", orbel::skin_picture("Icon_Document"));
+        m.file->set_item_disabled("Save", 1);
+        m.file->add_item("[]");
+        m.file->add_item("Select Pictures");
+        m.file->add_item("Clear selection");
 
-    view_ = orbel::Menu::create("View");
-    view_->add_item("Lists window");
-    view_->add_item("Value line");
-    view_->set_item_checked("Value line", 1);
+        m.view = orbel::Menu::create("View");
+        m.view->add_item("Lists window");
+        m.view->add_item("Value line");
+        m.view->set_item_checked("Value line", 1);
 
-    help_ = orbel::Menu::create("Help");
-    help_->add_item("Keys", orbel::skin_picture("Icon_Default"));
-    help_->add_item("[]");
-    help_->add_item("About");
-    about_ = orbel::Menu::create_submenu(*help_, "About");
-    about_->add_item("Toolkit", orbel::skin_picture("Icon_Item"));
-    about_->add_item("Gallery");
+        m.help = orbel::Menu::create("Help");
+        m.help->add_item("Keys", orbel::skin_picture("Icon_Default"));
+        m.help->add_item("[]");
+        m.help->add_item("About");
+        m.about = orbel::Menu::create_submenu(*m.help, "About");
+        m.about->add_item("Toolkit", orbel::skin_picture("Icon_Item"));
+        m.about->add_item("Gallery");
+        return m;
+    }();
+    file_ = menus.file;
+    view_ = menus.view;
+    help_ = menus.help;
+    about_ = menus.about;
 }
 
 void ListsPage::build_window() {

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "io/utf8_path.h"
+#include "kit/stream.h"
 #include "kit/system.h"
 
 #if defined(_WIN32)
@@ -42,9 +43,7 @@ std::string program_dir() {
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) return "";
 #endif
-    std::string folder = detail::utf8_from_path(program.parent_path());
-    if (folder.empty() || folder.back() != '/') folder += '/';
-    return folder;
+    return with_slash(detail::utf8_from_path(program.parent_path()));
 }
 
 }  // namespace kit

@@ -122,19 +122,23 @@ void set_clear_color(int r, int g, int b) {
     s.clear_b = std::clamp(b, 0, 255);
 }
 
-// Shows the frame, then holds the loop to the asked refresh: the display's vsync does it when it
-// runs at that rate, otherwise a precise wait of our own.
+// Shows the frame, then holds the loop to the screen's refresh (60 Hz when it was opened without
+// a rate): the display's vsync does it when the swap really waited, otherwise a precise wait of
+// our own. A screen opened without synchronisation only goes without vsync: a display that gives
+// none (a VM, a remote desktop, Xvfb) must not make every loop spin a core.
 void flip_frame() {
     auto& g = graphics_state();
     auto& b = backend();
     if (g.open) b.present();
-    const bool pace = g.open && g.sync && g.swap_interval != 0;
-    if (pace && !g.vsync) {
+    if (g.open && g.swap_interval != 0) {
         const double period = 1000.0 / g.refresh_hz;
         const double now = b.now_ms();
         g.next_flip_ms += period;
-        // After a stall, restart the cadence rather than racing to catch up.
-        if (g.next_flip_ms < now - period) g.next_flip_ms = now;
+        // A swap that returned about when the frame was due waited for the display (or the frame
+        // took that long): the cadence restarts from it. One that returned early did not wait.
+        const bool display_paced = g.vsync && now >= g.next_flip_ms - period / 4;
+        // After a stall, too, the cadence restarts rather than racing to catch up.
+        if (display_paced || g.next_flip_ms < now - period) g.next_flip_ms = now;
         b.sleep_until(g.next_flip_ms);
     }
     detail::pump_events();

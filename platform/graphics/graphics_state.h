@@ -11,7 +11,7 @@ struct GraphicsState {
     bool full_screen = false;
     int width = 0, height = 0;
     int refresh_hz = 0;         // the rate flip_frame paces to
-    bool sync = true;           // pacing asked for by open_graphics
+    bool sync = true;           // vsync asked for by open_graphics (not with the no-sync flag)
     int swap_interval = 1;      // 0 stops the waiting
     bool vsync = false;         // present() itself waits for a refresh at the asked rate
     double next_flip_ms = 0;    // when the paced flip may show the next frame

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "io/mount_table.h"
+#include "kit/stream.h"
 #include "kit/system.h"
 
 namespace kit {
@@ -34,11 +35,6 @@ DriveKind kind_of(std::string_view fs_type, std::string_view device) {
     if (fs_type == "tmpfs" || fs_type == "ramfs") return DriveKind::ramdisk;
     if (device.starts_with("/dev/")) return DriveKind::removable;
     return DriveKind::other;
-}
-
-std::string with_slash(std::string path) {
-    if (path.empty() || path.back() != '/') path += '/';
-    return path;
 }
 
 std::string home_folder() {
@@ -67,7 +63,7 @@ std::vector<DriveRoot> media_roots(const std::string& mount_table) {
 
 std::vector<DriveRoot> drive_roots() {
     std::vector<DriveRoot> roots{{"/", DriveKind::fixed}};
-    if (const std::string home = detail::with_slash(detail::home_folder()); home != "/")
+    if (const std::string home = with_slash(detail::home_folder()); home != "/")
         roots.push_back({home, DriveKind::fixed});
     for (DriveRoot& media : detail::media_roots("/proc/self/mounts")) roots.push_back(std::move(media));
     return roots;

@@ -55,4 +55,15 @@ bool change_dir(const std::string& path) {
     return !error;
 }
 
+std::string with_slash(std::string folder) {
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return folder;
+}
+
+std::string resolve_path(const std::string& base_folder, const std::string& path) {
+    const fs::path given = detail::path_from_utf8(path);
+    const fs::path whole = given.is_absolute() ? given : detail::path_from_utf8(base_folder) / given;
+    return detail::utf8_from_path(whole.lexically_normal());
+}
+
 }  // namespace kit

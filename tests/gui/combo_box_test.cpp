@@ -121,6 +121,33 @@ TEST_F(Combos, SelectTextIgnoresCaseAndAnEmptyBoxNeverOpens) {
     EXPECT_EQ(orbel::toolkit().popup_open, 0);
 }
 
+TEST_F(Combos, ADisabledBoxOrOneInAnInactiveWindowDoesNotOpen) {
+    const auto blocks = input_blocks(*combo, window);
+    for (const auto& [how, block] : {blocks[0], blocks[1]}) {
+        SCOPED_TRACE(how);
+        block(true);
+        frame();
+        click_at(box_x(), box_y());
+        EXPECT_EQ(combo->state, 0);
+        EXPECT_EQ(orbel::toolkit().popup_open, 0);
+        block(false);
+        frame();
+    }
+}
+
+TEST_F(Combos, FreeingABoxWhoseListIsOpenGivesTheMouseBack) {
+    const auto button = orbel::Button::create(window, "After", 250, 200, 100);
+    frame();
+    click_at(box_x(), box_y());
+    ASSERT_EQ(orbel::toolkit().popup_open, 1);
+    combo->free();
+    frame();
+    EXPECT_EQ(orbel::toolkit().popup_open, 0);
+    EXPECT_EQ(orbel::toolkit().combo_list.size(), 0u);
+    click_at(button->screen_x + 10, button->screen_y + 5);
+    EXPECT_EQ(button->clicked(), 1);
+}
+
 TEST_F(Combos, TheOpenListIsDrawnAboveLaterWindowsWithAShadow) {
     orbel::Window::create("Above", 100, 120, 300, 200, 0, 0, 0, 20);
     window->activate();

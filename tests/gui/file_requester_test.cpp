@@ -180,6 +180,75 @@ TEST_F(FileRequesters, FoldersThatCannotBeReadShowOnlyTheWayBack) {
     EXPECT_EQ(open_file(), tree.path("notes.txt"));
 }
 
+TEST_F(FileRequesters, ARelativeStartFolderIsTakenFromTheWorkingDirectoryOnce) {
+    kit::change_dir(tree.path());
+    ModalScript script;
+    script.then([] { EXPECT_EQ(rows(), (std::vector<std::string>{"..", "[]", "deep.png", "inner.txt"})); });
+    script.click(list_row("inner.txt")).click(inside<orbel::Button>("Open"));
+    EXPECT_EQ(orbel::file_requester("Open", "alpha", ".*", ".*", 0), tree.path("alpha/inner.txt"));
+    EXPECT_EQ(orbel::requester_memory().last_dir, tree.path("alpha/"));
+}
+
+TEST_F(FileRequesters, TypedPathsAreTakenAsTheyStandAndTypedFoldersAreEntered) {
+    const std::string tree_parent = std::filesystem::path(tree.path()).parent_path().parent_path().generic_string();
+    struct Case {
+        std::string typed, result;
+    };
+    std::vector<Case> cases{
+        {tree.path("alpha/typed.txt"), tree.path("alpha/typed.txt")},
+        {"../outside.txt", tree_parent + "/outside.txt"},
+        {"./alpha/../here.txt", tree.path("here.txt")},
+    };
+#ifdef _WIN32
+    cases.push_back({"C:\\x.txt", "C:/x.txt"});  // a drive path, with the system's separator
+    cases.push_back({"alpha\\in.txt", tree.path("alpha/in.txt")});
+#else
+    cases.push_back({"a\\b.txt", tree.path("a\\b.txt")});  // a backslash is part of a name here
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ModalScript script;
+        script.then([&] { name_field()->text = c.typed; }).click(inside<orbel::Button>("Save"));
+        EXPECT_EQ(orbel::file_requester("Save", tree.path(), ".*", ".*", 1), c.result);
+    }
+
+    for (const char* folder : {"alpha", "alpha/", "../" }) {
+        SCOPED_TRACE(folder);
+        ModalScript script;
+        script.then([&] { name_field()->text = folder; }).click(inside<orbel::Button>("Save")).then([&] {
+            EXPECT_EQ(name_field()->text, "");
+            EXPECT_EQ(rows().front(), "..");
+        });
+        script.then([] { name_field()->text = "in.txt"; }).click(inside<orbel::Button>("Save"));
+        const std::string entered = std::string(folder) == "../" ? tree_parent + "/" : tree.path("alpha/");
+        EXPECT_EQ(orbel::file_requester("Save", tree.path(), ".*", ".*", 1), entered + "in.txt");
+    }
+}
+
+TEST_F(FileRequesters, AFolderChosenWithTheKeysIsNotEnteredByTheConfirmClick) {
+    ModalScript script;
+    script.click(list_row("notes.txt")).then([] { hl::tap_key(kit::vk::home); }).wait(2).then([] {
+        ASSERT_EQ(find_gadget<orbel::ListBox>()->selected_text, "..");
+        name_field()->text = "kept.txt";
+    });
+    script.click(inside<orbel::Button>("Save"));
+    EXPECT_EQ(orbel::file_requester("Save", tree.path(), ".*", ".*", 1), tree.path("kept.txt"));
+}
+
+TEST_F(FileRequesters, PathRequesterShowsAnotherDrive) {
+    const std::string root = std::filesystem::temp_directory_path().root_path().generic_string();
+    ModalScript script;
+    choose_in_combo(script, root, 0);
+    script.then([&] {
+        EXPECT_EQ(name_field()->text, root);
+        EXPECT_EQ(orbel::requester_memory().last_dir, root);
+        EXPECT_EQ(rows().front(), "..");
+    });
+    script.click(inside<orbel::Button>("Select"));
+    EXPECT_EQ(orbel::path_requester("Folder", ""), root);
+    EXPECT_EQ(orbel::requester_memory().last_dir, root);
+}
+
 TEST_F(FileRequesters, PathRequesterReturnsFoldersEndingInASlash) {
     {
         ModalScript script;

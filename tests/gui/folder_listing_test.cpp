@@ -1,4 +1,5 @@
 // What the file requesters list: order, filter, icons and folders that cannot be read.
+#include <cstdlib>
 #include <filesystem>
 
 #include "folder_tree.h"
@@ -70,6 +71,31 @@ TEST(FolderListing, AFolderThatCannotBeReadGivesNothing) {
         tree.lock();
         EXPECT_FALSE(orbel::folder_entries(tree.path("locked"), ".*", false));
     }
+}
+
+TEST(FolderListing, AFolderThatCanBeReadButNotEnteredStillOffersTheWayBack) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no such folder modes on Windows";
+#else
+    FolderTree tree;
+    namespace fs = std::filesystem;
+    tree.lock(fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);  // r--r--r--
+    const auto offers_way_back = [&] {
+        const auto entries = orbel::folder_entries(tree.path("locked"), ".*", false);
+        return entries && entries->size() == 1 && entries->front().name == ".." && entries->front().is_folder;
+    };
+    if (FolderTree::permissions_apply()) {
+        EXPECT_TRUE(offers_way_back());
+        return;
+    }
+    // Root enters every folder: the listing is made in a child process that gave up root.
+    EXPECT_EXIT(
+        {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) std::_Exit(2);
+            std::_Exit(offers_way_back() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+#endif
 }
 
 TEST(FolderListing, LinksToFoldersListTheirTarget) {

@@ -72,7 +72,10 @@ public:
         return ::geteuid() != 0;
 #endif
     }
-    void lock() const { std::filesystem::permissions(root_ / "locked", std::filesystem::perms::none); }
+    // The "locked" folder gets the mode (none by default).
+    void lock(std::filesystem::perms mode = std::filesystem::perms::none) const {
+        std::filesystem::permissions(root_ / "locked", mode);
+    }
 
 private:
     std::filesystem::path root_;

@@ -200,6 +200,72 @@ TEST_F(InputFields, CopyCutAndPasteThroughTheClipboard) {
     EXPECT_EQ(field->text, "");
 }
 
+TEST_F(InputFields, AltGrLettersAreNotClipboardCommands) {
+    field->text = "abc";
+    focus_at(3);
+    // AltGr is Ctrl and Alt held together on many layouts.
+    hl::press_key(kit::vk::control);
+    hl::press_key(kit::vk::alt);
+    for (char letter : {'X', 'C', 'V'}) {
+        kit::set_clipboard_text("zz");
+        hl::press_key(letter);
+        frame();
+        hl::release_key(letter);
+        frame();
+        EXPECT_EQ(field->text, "abc") << letter;
+        EXPECT_EQ(orbel::clipboard_text(), "zz") << letter;
+    }
+    hl::release_key(kit::vk::alt);
+    hl::release_key(kit::vk::control);
+}
+
+TEST_F(InputFields, AStrayByteCountsAsOneCharacterForTheCaretAndTheEdits) {
+    field->text = "a\x80" "bc";  // a continuation byte with no lead, as in an old file name
+    focus_at(4);
+    EXPECT_EQ(field->cursor, 4);
+    key(kit::vk::backspace);
+    EXPECT_EQ(field->text, "a\x80" "b");
+    focus_at(1);
+    type("x");
+    EXPECT_EQ(field->text, "ax\x80" "b");
+    key(kit::vk::del);
+    EXPECT_EQ(field->text, "axb");
+    EXPECT_EQ(field->cursor, 2);
+}
+
+TEST_F(InputFields, AHiddenFieldStopsEditingAndOnlyOneFieldEdits) {
+    focus_at(0);
+    field->hidden = 1;
+    frame();
+    hl::type_text("x");
+    frame(key_frames);
+    field->hidden = 0;
+    frame(key_frames);
+    EXPECT_EQ(field->state, 0);
+    EXPECT_EQ(field->text, "");
+    kit::flush_keys();
+
+    // Editing here, then the window is hidden (its field is not updated at all) while another
+    // field is clicked: shown again, only the other field edits.
+    const auto second = orbel::Window::create("Second", 50, 400, 500, 100, 0, 0, 0, 20);
+    const auto other = orbel::InputField::create(second, "", 10, 10, 5, 8);
+    frame();
+    click_at(window->x + 100, window->y + 5);
+    focus_at(0);
+    ASSERT_EQ(field->state, 1);
+    window->hidden = 1;
+    frame();
+    click_at(other->screen_x + 3, other->screen_y + 5);  // activates its window
+    click_at(other->screen_x + 3, other->screen_y + 5);
+    ASSERT_EQ(other->state, 1);
+    window->hidden = 0;
+    frame();
+    type("yz");
+    EXPECT_EQ(other->text, "yz");
+    EXPECT_EQ(field->text, "");
+    EXPECT_EQ(field->state, 0);
+}
+
 TEST_F(InputFields, NoEditingWhileDisabledInactiveOrUnderAnOpenPopup) {
     for (const auto& [how, block] : input_blocks(*field, window)) {
         SCOPED_TRACE(how);

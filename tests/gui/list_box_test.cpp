@@ -157,6 +157,95 @@ TEST_F(Lists, KeysMoveTheSelectionOfTheListClickedLast) {
     EXPECT_EQ(list->selected_index, 1);
 }
 
+TEST_F(Lists, ItsTintReachesTheBarsAndArrows) {
+    list->set_tint(10, 200, 30);
+    frame(2);
+    for (const orbel::Gadget* part : {static_cast<orbel::Gadget*>(list->h_bar.get()), static_cast<orbel::Gadget*>(list->v_bar.get()),
+                                      static_cast<orbel::Gadget*>(list->up_arrow.get()),
+                                      static_cast<orbel::Gadget*>(list->right_arrow.get())})
+        EXPECT_EQ(part->color, list->color);
+    const auto arrow = calls_of(list->up_arrow->normal_picture);
+    ASSERT_EQ(arrow.size(), 1u);
+    EXPECT_EQ(arrow[0].state.g, 200);
+}
+
+TEST_F(Lists, TheHorizontalBarScrollsOnlyWhatIsWiderThanTheList) {
+    const auto first_icon_x = [&] {
+        for (const auto& call : hl::current_frame_calls())
+            if (call.op == hl::DrawOp::image && call.image == list->items[0].icon.get()) return call.x;
+        return -1.0f;
+    };
+    const auto hold_right_arrow = [&] {
+        press_at(list->right_arrow->screen_x + 7, list->right_arrow->screen_y + 7);
+        frame(20);
+        release();
+        frame();
+    };
+    fill(3);
+    frame(2);
+    const float resting_x = first_icon_x();
+    hold_right_arrow();
+    EXPECT_EQ(list->h_bar->value, 0.0f) << "every item fits: nothing to scroll";
+    EXPECT_EQ(first_icon_x(), resting_x);
+
+    list->add_item("Item with a text far wider than the list area, so that it must be scrolled to be read");
+    frame(2);
+    const float knob_before = list->h_bar->knob_pos;
+    hold_right_arrow();
+    EXPECT_GT(list->h_bar->value, 0.0f);
+    EXPECT_LE(list->h_bar->value, float(list->widest_item - list->width + 32));
+    EXPECT_LT(first_icon_x(), resting_x);
+    EXPECT_GT(list->h_bar->knob_pos, knob_before) << "the knob follows the scroll";
+}
+
+TEST_F(Lists, AfterClearTheKeysStartFromTheTopAgain) {
+    fill(5);
+    frame();
+    click_at(row_x(), row_y(2));  // the list takes the keys
+    for (int key : {kit::vk::up, kit::vk::page_up}) {
+        list->clear();
+        fill(30);
+        list->select_index(30);
+        list->clear();
+        fill(5);
+        frame();
+        hl::tap_key(key);
+        frame(2);
+        EXPECT_EQ(list->selected_index, 1) << "key " << key;
+    }
+}
+
+TEST_F(Lists, NoInputWhileDisabledInactiveUnderAPopupOrWhileAWindowIsDragged) {
+    fill(30);
+    frame();
+    auto blocks = input_blocks(*list, window);
+    // A window being dragged: locked windows leave the flag alone, so it stays up between frames.
+    blocks.push_back({"window dragged", [this](bool on) {
+                          orbel::toolkit().desktop->locked = on;
+                          window->locked = on;
+                          orbel::toolkit().window_dragged = on;
+                      }});
+    for (const auto& [how, block] : blocks) {
+        SCOPED_TRACE(how);
+        list->select_index(1);
+        list->v_bar->value = 1;
+        list->v_bar->knob_valid = 0;
+        block(true);
+        frame();
+        click_at(row_x(), row_y(3));
+        EXPECT_EQ(list->selected_index, 1);
+        hl::move_pointer(row_x(), row_y(3));
+        hl::scroll(-1);
+        frame(2);
+        press_at(list->down_arrow->screen_x + 7, list->down_arrow->screen_y + 7);
+        frame(3);
+        release();
+        EXPECT_EQ(list->v_bar->value, 1.0f);
+        block(false);
+        frame();
+    }
+}
+
 TEST_F(Lists, OnlyTheVisibleRowsOfALongListAreDrawn) {
     fill(10000);
     frame();

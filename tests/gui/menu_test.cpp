@@ -112,6 +112,19 @@ TEST_F(Menus, SubMenuOpensBesideItsItemAndChooses) {
     EXPECT_FALSE(shows_first());
 }
 
+TEST_F(Menus, RemovingTheItemOfAnOpenSubMenuClosesIt) {
+    open_file_by_click();
+    move_to(item_x(*file), item_y(*file, 4));
+    frame();
+    move_to(recent->x + 30, item_y(*recent, 2));
+    ASSERT_EQ(recent->state, 1);
+
+    EXPECT_EQ(file->remove_item("Recent"), 1);
+    frame();
+    EXPECT_EQ(recent->state, 0);
+    for (const auto& call : texts()) EXPECT_NE(call.text, "First");
+}
+
 TEST_F(Menus, CheckMarksAndIconsAreDrawn) {
     EXPECT_EQ(file->set_item_checked("open", 1), 1);
     EXPECT_EQ(file->set_item_checked("Recent", 1), 0);  // it has a sub-menu

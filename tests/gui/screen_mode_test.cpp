@@ -60,9 +60,14 @@ TEST_F(ScreenModeRequester, OpensTheChosenModeOnItsOwnScreenAndLeavesTheToolkitS
     hl::set_display_modes({{800, 600, 16, 60}, {800, 600, 32, 60}, {1024, 768, 16, 60}});
     int backdrops = 0;
     orbel::toolkit().hooks.draw_backdrop = [&] { ++backdrops; };
-    orbel::Menu::create("File");  // the application's menu bar, made for the old screen
+    const auto file = orbel::Menu::create("File");  // the application's menu bar, made for the old screen
+    file->add_item("Quit");
     ModalScript script;
-    script.then([] {
+    double last_flip_ms = 0;
+    script.then([&] { last_flip_ms = hl::now_ms(); });
+    script.then([&] {
+        // Its screen has no synchronisation and no rate: the loop still keeps 60 frames a second.
+        EXPECT_NEAR(hl::now_ms() - last_flip_ms, 1000.0 / 60, 0.01);
         EXPECT_EQ(kit::screen_width(), 640);
         EXPECT_EQ(kit::screen_height(), 480);
         const auto modes = find_gadget<orbel::ListBox>();
@@ -84,14 +89,26 @@ TEST_F(ScreenModeRequester, OpensTheChosenModeOnItsOwnScreenAndLeavesTheToolkitS
     EXPECT_EQ(kit::screen_height(), 768);
     EXPECT_NEAR(flip_wait_ms(), 1000.0 / 75, 0.01);
     EXPECT_TRUE(orbel::toolkit().window_list.empty());
-    EXPECT_TRUE(orbel::toolkit().menu_list.empty());
-    EXPECT_EQ(orbel::toolkit().keep_below_menu_bar, 0);
     EXPECT_EQ(orbel::toolkit().activation_enabled, 1);
     EXPECT_EQ(backdrops, 0) << "the requester owns its screen: no application backdrop";
 
     orbel::gui_start(1, 1);  // the application's restart keeps its hooks
     orbel::gui_frame();
     ASSERT_TRUE(orbel::toolkit().hooks.draw_backdrop);
+
+    // The application's menu lives on, with its bar made for the new screen, and still chooses.
+    ASSERT_EQ(orbel::toolkit().menu_list.size(), 1u);
+    EXPECT_EQ(kit::image_width(orbel::toolkit().menu_bar_picture), 1024);
+    const int line = orbel::fonts().line_height;
+    hl::move_pointer(file->x + 10, line / 2);
+    hl::press_button(1);
+    kit::flip_frame();
+    orbel::gui_frame();
+    hl::move_pointer(file->x + 30, file->y + line + 2 + line / 2);
+    hl::release_button(1);
+    kit::flip_frame();
+    orbel::gui_frame();
+    EXPECT_EQ(file->chosen, "Quit");
 }
 
 TEST_F(ScreenModeRequester, DefaultModeAndFallbacks) {
@@ -100,14 +117,14 @@ TEST_F(ScreenModeRequester, DefaultModeAndFallbacks) {
         orbel::ResolutionOffers offers;
         const char* button;
         int choice, width, height;
-        double flip_ms;  // no synchronisation: flips do not wait
+        double flip_ms;  // no synchronisation and no rate: 60 frames a second all the same
     };
     const Case cases[] = {
-        {{{800, 600, 32, 60}}, {0, 1, 0, 0, 0}, "Open", 2, 800, 600, 0},
-        {{{800, 600, 32, 60}}, {0, 1, 0, 0, 0}, "Cancel", 3, 800, 600, 0},  // the screen is reopened too
+        {{{800, 600, 32, 60}}, {0, 1, 0, 0, 0}, "Open", 2, 800, 600, 1000.0 / 60},
+        {{{800, 600, 32, 60}}, {0, 1, 0, 0, 0}, "Cancel", 3, 800, 600, 1000.0 / 60},  // the screen is reopened too
         // Without 800 x 600 in 32 bits nothing is chosen: 640 x 480 in 16 bits.
-        {{{1024, 768, 24, 60}}, {1, 1, 1, 1, 1}, "Open", 2, 640, 480, 0},
-        {{}, {1, 1, 1, 1, 1}, "Cancel", 3, 640, 480, 0},
+        {{{1024, 768, 24, 60}}, {1, 1, 1, 1, 1}, "Open", 2, 640, 480, 1000.0 / 60},
+        {{}, {1, 1, 1, 1, 1}, "Cancel", 3, 640, 480, 1000.0 / 60},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -117,7 +134,7 @@ TEST_F(ScreenModeRequester, DefaultModeAndFallbacks) {
         EXPECT_EQ(orbel::screen_mode_requester("Screen mode", "", c.offers), c.choice);
         EXPECT_EQ(kit::screen_width(), c.width);
         EXPECT_EQ(kit::screen_height(), c.height);
-        EXPECT_EQ(flip_wait_ms(), c.flip_ms);
+        EXPECT_NEAR(flip_wait_ms(), c.flip_ms, 0.01);
         orbel::gui_start(1, 1);
     }
 }

@@ -127,6 +127,26 @@ TEST_F(Sliders, StepsAreClampedToTheRange) {
     EXPECT_FLOAT_EQ(red->value, 0);
 }
 
+TEST_F(Sliders, AStepPastEitherEndDrawsTheKnobAtThatEnd) {
+    // As a list box's fill does to its bar: a value below the minimum, the knob to be placed anew.
+    red->min_value = 1;
+    red->max_value = 11;
+    const int half = red->knob_size / 2;
+    const struct {
+        float value, clamped;
+        int knob_x;  // the knob's left edge from the bar's start
+    } cases[] = {{0, 1, 1}, {-5, 1, 1}, {12, 11, red->width - 2 * half + 1}};
+    for (const auto& c : cases) {
+        red->value = c.value;
+        red->knob_valid = 0;
+        frame();
+        EXPECT_FLOAT_EQ(red->value, c.clamped) << c.value;
+        const auto knob = knobs();
+        ASSERT_EQ(knob.size(), 1u);
+        EXPECT_EQ(knob[0].x, float(red->screen_x + c.knob_x)) << c.value;
+    }
+}
+
 TEST_F(Sliders, VerticalDragsAlongItsHeightAndShowsNoText) {
     const auto v = orbel::Slider::create(window, "Caption", 300, 10, 20, 200, 50, 0, 100, 1, 1, 0);
     frame(2);

@@ -100,6 +100,9 @@ protected:
     // The mouse reaches the gadget's input only through this gate: its container active, no
     // drop-down list or menu open, the gadget itself enabled.
     bool input_allowed(const Gadget& container) const;
+    // Plays the gadget's click sound unless it already played for this press or opening (the
+    // kind clears sound_played when the press ends) or the toolkit's sounds are off.
+    void play_click_once();
 };
 
 // Appends the child to the parent's children (nothing when there is no parent).

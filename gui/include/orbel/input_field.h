@@ -42,9 +42,12 @@ public:
 
 protected:
     void run_frame(Gadget& container, int sx, int sy) override;
+    // A hidden field stops editing, so it neither takes keys nor edits beside another field.
+    void while_hidden() override;
 
 private:
     void take_focus(int sx);
+    void stop_editing();
     void scroll_to_cursor();
     void act_on(const std::string& key);
     void use_clipboard();

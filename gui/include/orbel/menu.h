@@ -3,7 +3,8 @@
 // drag and release, or a click on the title and then one on the item). Items may carry an icon,
 // a check mark, a disabled look, a separator line ("[]") or a sub-menu opening to the right.
 // Menus are drawn by gui_frame above every window; while one is open (menu_open) no other gadget
-// reacts to the mouse. The application reads and clears `chosen` after gui_frame.
+// reacts to the mouse. The application reads and clears `chosen` after gui_frame. Menus live
+// until the program ends, across restarts of the toolkit.
 #pragma once
 
 #include <memory>
@@ -84,5 +85,8 @@ void close_menus(int clear_highlights);
 bool pointer_in_menu(const Menu& menu);
 // The menu bar and the open menus; called by gui_frame after the windows and the combo lists.
 void draw_menus();
+// Makes the bar's picture again for the open screen; gui_start calls it, as the menus outlive a
+// restart of the toolkit on another screen.
+void fit_menu_bar_to_screen();
 
 }  // namespace orbel

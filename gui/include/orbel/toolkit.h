@@ -52,6 +52,7 @@ struct Toolkit {
     kit::ImageRef menu_bar_picture;
     int bar_next_x = 0;
     int keyboard_list = 0;  // handle of the list box clicked last: it takes the arrow keys
+    int editing_field = 0;  // handle of the text field being edited: it alone reads typed keys
 
     int last_handle = 0;
 };

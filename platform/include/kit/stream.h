@@ -57,5 +57,11 @@ std::string next_file(const DirRef& dir);  // "." and ".." included; "" ends the
 void close_dir(const DirRef& dir);
 std::string current_dir();
 bool change_dir(const std::string& path);
+// The folder path with a trailing "/" (added when missing).
+std::string with_slash(std::string folder);
+// The path taken against base_folder unless it is absolute, with "." and ".." steps resolved by
+// name and "/" separators. On Windows a drive path ("C:\x") is absolute, a path from the root
+// ("/x") keeps base_folder's drive, and "\" separates too.
+std::string resolve_path(const std::string& base_folder, const std::string& path);
 
 }  // namespace kit

@@ -36,11 +36,14 @@ TEST_F(Headless, FlipPacesTo75HzUnlessTheWaitingIsOff) {
     EXPECT_EQ(hl::now_ms(), unpaced);
 }
 
-TEST_F(Headless, RefreshFlagForNoSynchronisationStopsTheWaiting) {
-    kit::open_graphics(800, 600, 32, 65536);
-    const double start = hl::now_ms();
-    kit::flip_frame();
-    EXPECT_EQ(hl::now_ms(), start);
+TEST_F(Headless, WithoutSynchronisationOrARateFlipsStillKeepSixtyFramesASecond) {
+    // No display vsync to wait for (a VM, a remote desktop): the flip's own wait keeps the pace.
+    for (const int refresh : {65536, 0, 65536 + 75}) {
+        kit::open_graphics(800, 600, 32, refresh);
+        const double start = hl::now_ms();
+        for (int i = 0; i < 60; ++i) kit::flip_frame();
+        EXPECT_NEAR(hl::now_ms() - start, refresh == 65536 + 75 ? 800.0 : 1000.0, 0.01) << refresh;
+    }
 }
 
 TEST_F(Headless, AFrameThatRanLongIsNotFollowedByCatchUpFrames) {

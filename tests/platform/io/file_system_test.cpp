@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "io/utf8_path.h"
 #include "kit/stream.h"
 #include "temp_dir.h"
 
@@ -55,6 +56,41 @@ TEST(FileSystemTest, ChangeDirMovesRelativePaths) {
 
     ASSERT_TRUE(change_dir(before));
     EXPECT_EQ(current_dir(), before);
+}
+
+TEST(FileSystemTest, NamesThatAreNotValidUtf16BecomeReplacementCharacters) {
+    // Windows file names are UTF-16 that need not be valid: a lone surrogate must not throw.
+    const struct {
+        std::u16string units;
+        std::string utf8;
+    } cases[] = {
+        {u"caf\u00e9", "caf\xC3\xA9"},
+        {u"\U0001F600.txt", "\xF0\x9F\x98\x80.txt"},
+        {{u'a', char16_t(0xD800), u'b'}, "a\xEF\xBF\xBD" "b"},  // a high surrogate alone
+        {{char16_t(0xDC00), u'x'}, "\xEF\xBF\xBDx"},           // a low one first
+        {{u'x', char16_t(0xD83D)}, "x\xEF\xBF\xBD"},           // cut off at the end
+    };
+    for (const auto& c : cases) EXPECT_EQ(detail::utf8_from_utf16(c.units), c.utf8);
+}
+
+TEST(FileSystemTest, ResolvePathTakesRelativePathsAgainstTheFolder) {
+    const std::string base = std::filesystem::temp_directory_path().root_path().generic_string() + "base/dir/";
+    const std::string root = std::filesystem::temp_directory_path().root_path().generic_string();
+    const std::pair<std::string, std::string> cases[] = {
+        {"name.txt", base + "name.txt"},
+        {"sub/", base + "sub/"},
+        {"../up.txt", root + "base/up.txt"},
+        {"./a/../b", base + "b"},
+        {root + "elsewhere/x", root + "elsewhere/x"},
+    };
+    for (const auto& [path, resolved] : cases) EXPECT_EQ(resolve_path(base, path), resolved) << path;
+#ifdef _WIN32
+    EXPECT_EQ(resolve_path("D:/dir/", "C:\\x.txt"), "C:/x.txt");
+    EXPECT_EQ(resolve_path("D:/dir/", "/tmp/x"), "D:/tmp/x");
+    EXPECT_EQ(resolve_path("D:/dir/", "a\\b"), "D:/dir/a/b");
+#else
+    EXPECT_EQ(resolve_path("/dir/", "a\\b"), "/dir/a\\b");
+#endif
 }
 
 }  // namespace
