@@ -15,20 +15,36 @@ add_library(quorvane_game STATIC
   game/aliens.cpp
   game/backgrounds.cpp
   game/bonuses.cpp
+  game/degree_table.cpp
   game/explosions.cpp
   game/overlays.cpp
+  game/looks.cpp
   game/pictures.cpp
+  game/play_input.cpp
   game/play_state.cpp
   game/rocks.cpp
   game/ship.cpp
   game/shots.cpp
+  game/trig.cpp
   game/world.cpp
+  replay/recorder.cpp
+  replay/replay_file.cpp
+  replay/state_hash.cpp
+  replay/verify.cpp
 )
 target_include_directories(quorvane_game PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(quorvane_game PUBLIC kit PRIVATE project_warnings)
+find_package(ZLIB REQUIRED)
+target_link_libraries(quorvane_game PUBLIC kit PRIVATE project_warnings ZLIB::ZLIB)
+# Replays are played again on other machines and systems: every build must round alike, so no
+# contraction of a*b+c into one rounding and no fast-math.
+target_compile_options(quorvane_game PRIVATE -ffp-contract=off -fno-fast-math)
 add_subdirectory(frontend)
 
 add_executable(quorvane main.cpp)
 target_link_libraries(quorvane PRIVATE quorvane_game kit project_warnings)
 set_target_properties(quorvane PROPERTIES WIN32_EXECUTABLE ON)  # no console window on Windows
 embed_assets(quorvane ${PROJECT_SOURCE_DIR}/assets)
+
+# The replay verifier a score server runs on uploaded replays (one line out, see its source).
+add_executable(quorvane-verify replay/verify_main.cpp)
+target_link_libraries(quorvane-verify PRIVATE quorvane_game kit project_warnings)
