@@ -75,7 +75,8 @@ void end_game() {
     }
     if (!r.recording) return;
     // The frame that ended the game counts with the reads it made up to here.
-    r.replay.append_frame(play_input().played, take_frame_reads());
+    const bool played = play_input().played;  // before the take, which clears it
+    r.replay.append_frame(played, take_frame_reads());
     r.replay.final_score = end.score;
     r.replay.final_level = end.level;
     r.replay.final_hash = end.hash;
