@@ -2,6 +2,7 @@
 // by the verifier: in this process, after other games, and in a fresh one. The golden table holds
 // what each game must end with on every build, so equal results here and under Wine mean both
 // builds play the same game bit for bit.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -10,6 +11,8 @@
 
 #include "frontend/main_menu.h"
 #include "frontend/name_entry.h"
+#include "frontend/replay_store.h"
+#include "frontend/score_table.h"
 #include "game/geometry.h"
 #include "game_fixture.h"
 #include "replay/recorder.h"
@@ -233,6 +236,29 @@ TEST_F(ReplayTest, EveryGameVerifiesAgainAfterTheOthersRanInThisProcess) {
         const Verdict v = verify_replay(replay_of(s.name));
         EXPECT_EQ(v.kind, Verdict::verified) << s.name << ": " << verdict_line(v);
     }
+}
+
+TEST_F(ReplayTest, ATableEntryKeepsItsGamesReplayBesideTheScoreFileUntilItLeavesTheTable) {
+    write_score_file(score_file_name, {});
+    load_score_table();  // five placeholders, in the table and the window's rows
+    const std::string bytes = play_scripted_game(scenario("short_game"));
+    auto& entries = score_table().entries;
+    const auto row = std::find_if(entries.begin(), entries.end(),
+                                  [](const ScoreEntry& e) { return e.score == scenario("short_game").score; });
+    ASSERT_NE(row, entries.end());
+    const ScoreEntry entry = *row;
+    const auto stored = stored_replay(entry);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(*stored, bytes);
+    EXPECT_EQ(replay_path(entry), "replays/" + std::to_string(entry.score) + "-" + std::to_string(entry.level) + ".qrp");
+    EXPECT_EQ(verify_replay(*stored).kind, Verdict::verified);
+
+    save_score_table();  // still in the table: kept
+    EXPECT_TRUE(stored_replay(entry));
+    EXPECT_EQ(read_score_file(score_file_name)->at(0).score, entry.score);  // the score file as ever
+    entries.erase(std::find_if(entries.begin(), entries.end(), [&](const ScoreEntry& e) { return e.score == entry.score; }));
+    save_score_table();
+    EXPECT_FALSE(stored_replay(entry));
 }
 
 struct Forgery {
