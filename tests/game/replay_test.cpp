@@ -13,8 +13,8 @@
 #include "frontend/name_entry.h"
 #include "frontend/replay_store.h"
 #include "frontend/score_table.h"
-#include "game/geometry.h"
 #include "game_fixture.h"
+#include "scripted_player.h"
 #include "replay/recorder.h"
 #include "replay/replay_file.h"
 #include "replay/verify.h"
@@ -26,11 +26,6 @@ namespace {
 namespace hl = kit::headless;
 namespace pad = kit::pad;
 
-enum class Style {
-    straight,  // thrusts and fires straight ahead, never turning: a short game
-    aiming,   // turns to the nearest rock, flies over bonuses, fires all the time
-};
-
 struct Scenario {
     const char* name;
     int seed;
@@ -40,83 +35,6 @@ struct Scenario {
     int pause_at;  // the frame of play that Esc leaves for the menu, 0 for none
     std::int32_t score, level;
     std::uint64_t hash;
-};
-
-// A player whose every decision comes from exact arithmetic on the field and the game's own
-// trigonometry, so it presses the same keys on every build.
-class ScriptedPlayer {
-public:
-    explicit ScriptedPlayer(const Scenario& s) : s_(s) {}
-
-    void before_frame(int frame) {
-        const Ship& ship = *play().ship;
-        bool right = false, left = false, up = s_.style == Style::straight;
-        if (s_.style == Style::aiming) {
-            const auto target = nearest_target(ship);
-            if (target.found) {
-                const double hx = cos_heading(ship.heading), hy = sin_heading(ship.heading);
-                const double dx = target.x - trunc_int(ship.x), dy = target.y - trunc_int(ship.y);
-                const double cross = hx * dy - hy * dx, dot = hx * dx + hy * dy;
-                const double off_line = cross * cross - 0.0025 * (dx * dx + dy * dy);
-                right = off_line > 0 && cross > 0;
-                left = off_line > 0 && cross < 0;
-                up = target.bonus && dot > 0 && off_line <= 0;
-            }
-        }
-        set(control::right, right);
-        set(control::left, left);
-        set(control::up, up);
-        set(control::fire, frame % 8 < 4);  // taps: a fresh press ends the untouchable phase
-    }
-
-    void release_all() {
-        for (int c = 0; c < control::count; ++c) set(c, false);
-    }
-
-private:
-    struct Target {
-        bool found = false, bonus = false;
-        int x = 0, y = 0;
-    };
-
-    static Target nearest_target(const Ship& ship) {
-        Target best;
-        long long best_d2 = 0;
-        const auto consider = [&](float x, float y, bool bonus) {
-            const long long dx = trunc_int(x) - trunc_int(ship.x), dy = trunc_int(y) - trunc_int(ship.y);
-            const long long d2 = dx * dx + dy * dy;
-            if (best.found && (best.bonus && !bonus)) return;  // bonuses first
-            if (!best.found || (bonus && !best.bonus) || d2 < best_d2) {
-                best = {true, bonus, trunc_int(x), trunc_int(y)};
-                best_d2 = d2;
-            }
-        };
-        if (play().ship_active == 1) {
-            for (const auto& b : world().bonus_list.snapshot()) consider(b->x, b->y, true);
-        }
-        for (const auto& r : world().rock_list.snapshot()) consider(r->x, r->y, false);
-        return best;
-    }
-
-    void set(int which, bool down) {
-        bool& was = down_[which];
-        if (was == down) return;
-        was = down;
-        if (s_.pad) {
-            if (which == control::fire) {
-                hl::set_pad_axis(pad::trigger_right, down ? 1.0f : 0.0f);
-                return;
-            }
-            const int buttons[] = {pad::dpad_right, pad::dpad_left, pad::dpad_up, pad::dpad_down};
-            down ? hl::press_pad_button(buttons[which]) : hl::release_pad_button(buttons[which]);
-            return;
-        }
-        const int keys[] = {kit::vk::right, kit::vk::left, kit::vk::up, kit::vk::down, kit::vk::space};
-        down ? hl::press_key(keys[which]) : hl::release_key(keys[which]);
-    }
-
-    Scenario s_;
-    bool down_[control::count] = {};
 };
 
 const Scenario golden[] = {
@@ -161,7 +79,7 @@ protected:
         quick_click(*main_menu().new_game);
         EXPECT_EQ(shell().game_state, screen::playing);
 
-        ScriptedPlayer player(s);
+        ScriptedPlayer player(s.style, s.pad);
         for (int frame = 1; !finished_replay() && frame < max_frames; ++frame) {
             if (s.pause_at != 0 && frame == s.pause_at) {
                 player.release_all();
