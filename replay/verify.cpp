@@ -58,6 +58,10 @@ private:
     bool drawing_recorded_;
 };
 
+// The gameplay clock in milliseconds is an int: starts later than 20 days into a run leave no
+// room for the longest replay before it would overflow.
+constexpr std::int64_t latest_start_slot = 20ll * 24 * 3600 * frame_slots_per_second;
+
 // What a game of this version can start from: any weapon class (a new game from the menu keeps
 // the last one), the one fire interval, and timers no further off than their durations.
 std::string implausible_start(const ReplayStart& s) {
@@ -65,7 +69,7 @@ std::string implausible_start(const ReplayStart& s) {
     if (s.fire_interval_ms != 250) return "fire interval " + std::to_string(s.fire_interval_ms);
     if (s.fire_due_in_ms < -1 || s.fire_due_in_ms > s.fire_interval_ms) return "fire timer out of range";
     if (s.score_tick_due_in_ms < -1 || s.score_tick_due_in_ms > 6) return "score timer out of range";
-    if (s.start_slot < 0) return "negative start slot";
+    if (s.start_slot < 0 || s.start_slot > latest_start_slot) return "start slot out of range";
     return {};
 }
 

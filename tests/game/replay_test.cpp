@@ -195,6 +195,12 @@ void flip_one_input(Replay& r) {
     }
 }
 
+// Paused frames after the end, with made-up checkpoints to match.
+void go_on_paused(Replay& r) {
+    r.runs.push_back({1000, false, {}});
+    r.checkpoints.resize((r.frame_count() - 1) / r.checkpoint_interval);
+}
+
 TEST_F(ReplayTest, ForgedAndDamagedReplaysAreRejected) {
     const std::string bytes = replay_of("levels_bonuses_class4");
     const Replay good = *decode_replay(bytes).replay;
@@ -202,10 +208,11 @@ TEST_F(ReplayTest, ForgedAndDamagedReplaysAreRejected) {
         {"one input flipped", flip_one_input, Verdict::mismatch},
         {"score one too high", [](Replay& r) { r.final_score += 1; }, Verdict::mismatch},
         {"level one too high", [](Replay& r) { r.final_level += 1; }, Verdict::mismatch},
-        {"a game that goes on", [](Replay& r) { r.runs.push_back({1000, false, {}}); r.checkpoints.resize((r.frame_count() - 1) / r.checkpoint_interval); }, Verdict::mismatch},
+        {"a game that goes on", go_on_paused, Verdict::mismatch},
         {"unknown gameplay version", [](Replay& r) { r.gameplay_version += 1; }, Verdict::unverifiable},
         {"a faster gun", [](Replay& r) { r.start.fire_interval_ms = 50; }, Verdict::malformed},
         {"a fifth weapon class", [](Replay& r) { r.start.weapon_class = 5; }, Verdict::malformed},
+        {"a start at the clock's end", [](Replay& r) { r.start.start_slot = std::int64_t{1} << 62; }, Verdict::malformed},
     };
     for (const auto& f : forgeries) {
         Replay forged = good;
