@@ -15,17 +15,29 @@ add_library(quorvane_game STATIC
   game/aliens.cpp
   game/backgrounds.cpp
   game/bonuses.cpp
+  game/degree_table.cpp
   game/explosions.cpp
   game/overlays.cpp
+  game/looks.cpp
   game/pictures.cpp
+  game/play_input.cpp
   game/play_state.cpp
   game/rocks.cpp
   game/ship.cpp
   game/shots.cpp
+  game/trig.cpp
   game/world.cpp
+  replay/recorder.cpp
+  replay/replay_file.cpp
+  replay/state_hash.cpp
+  replay/verify.cpp
 )
 target_include_directories(quorvane_game PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(quorvane_game PUBLIC kit PRIVATE project_warnings)
+find_package(ZLIB REQUIRED)
+target_link_libraries(quorvane_game PUBLIC kit PRIVATE project_warnings ZLIB::ZLIB)
+# Replays are played again on other machines and systems: every build must round alike, so no
+# contraction of a*b+c into one rounding and no fast-math.
+target_compile_options(quorvane_game PRIVATE -ffp-contract=off -fno-fast-math)
 add_subdirectory(frontend)
 
 add_executable(quorvane main.cpp)
@@ -37,3 +49,7 @@ if(WIN32)
   windows_resources(quorvane "Quorvane, a 2D space shooter" ${PROJECT_SOURCE_DIR}/assets/Player_Ship.png
     -crop 65x55+0+0 +repage -background none -rotate -90 -gravity center -extent 65x65)
 endif()
+
+# The replay verifier a score server runs on uploaded replays (one line out, see its source).
+add_executable(quorvane-verify replay/verify_main.cpp)
+target_link_libraries(quorvane-verify PRIVATE quorvane_game kit project_warnings)

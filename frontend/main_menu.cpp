@@ -10,6 +10,7 @@
 #include "kit/input.h"
 #include "orbel/message_box.h"
 #include "orbel/toolkit.h"
+#include "replay/recorder.h"
 #include "shell/hud.h"
 #include "shell/shell_state.h"
 #include "shell/sound_bank.h"
@@ -45,6 +46,7 @@ void build_main_menu() {
 void start_new_game() {
     request_sound("NewGame", 1);
     reset_play_state();
+    begin_game();
     setup_level(1);
     shell().game_state = screen::playing;
 }

@@ -2,15 +2,24 @@
 
 #include <string>
 
+#include "frontend/replay_store.h"
 #include "frontend/score_window.h"
 #include "frontend/text_number.h"
 #include "game/play_state.h"
+#include "replay/recorder.h"
 #include "shell/shell_state.h"
 
 namespace quorvane {
 namespace {
 
 constexpr std::size_t shown_rows = 5;
+
+// The replay of the game that just ended goes beside the score file with its entry.
+void store_game_replay(const ScoreEntry& entry) {
+    const auto& replay = finished_replay();
+    if (!replay || replay->final_score != entry.score || replay->final_level != entry.level) return;
+    store_replay(entry, encode_replay(*replay));
+}
 
 void show_local_rows() {
     auto& rows = score_window().local;
@@ -54,7 +63,10 @@ void load_score_table() {
     show_local_rows();
 }
 
-void save_score_table() { write_score_file(score_file_name, score_table().entries); }
+void save_score_table() {
+    write_score_file(score_file_name, score_table().entries);
+    prune_replays(score_table().entries);
+}
 
 void clear_score_table() { score_table().entries.clear(); }
 
@@ -71,7 +83,10 @@ void insert_high_score() {
         const ScoreRow& above = rows[i - 1];
         entries[i] = {parse_leading_int(above.score->text), above.name->text, parse_leading_int(above.level->text)};
     }
-    if (!entries.empty()) entries[0] = {play().score, shell().player_name, play().level};
+    if (!entries.empty()) {
+        entries[0] = {play().score, shell().player_name, play().level};
+        store_game_replay(entries[0]);
+    }
     show_local_rows();
     sort_scores(entries);
 }

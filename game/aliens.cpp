@@ -16,7 +16,7 @@ constexpr int alien_points = 250;
 
 void move_and_draw(Alien& alien) {
     // The weave follows the clock, so every alien moves in step.
-    const float weave = static_cast<float>(sin_deg(kit::millisecs() / 6));
+    const float weave = static_cast<float>(sin_deg(game_ms() / 6));
     kit::set_alpha(alien.alpha);
     kit::set_scale(1, 1);
     kit::set_blend(kit::blend_alpha);

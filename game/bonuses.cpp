@@ -60,7 +60,7 @@ void collect(const Bonus& bonus) {
 }
 
 void draw_bonus(Bonus& bonus) {
-    const float bob = static_cast<float>(sin_deg(kit::millisecs() / 3) * 2);  // drawing only
+    const float bob = static_cast<float>(sin_deg(game_ms() / 3) * 2);  // drawing only
     kit::set_blend(kit::blend_alpha);
     kit::set_color(255, 255, 255);
     kit::set_alpha(bonus.alpha);

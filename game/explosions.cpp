@@ -1,6 +1,7 @@
 #include "game/explosions.h"
 
 #include "game/draw_state.h"
+#include "game/looks.h"
 #include "game/pictures.h"
 #include "game/world.h"
 #include "kit/time.h"
@@ -14,7 +15,7 @@ void create_explosion(int x, int y, int cells, float scale) {
     e->x = static_cast<float>(x);
     e->y = static_cast<float>(y);
     e->scale = scale;
-    e->rotation = static_cast<float>(kit::rnd_int(360, 1));
+    e->rotation = static_cast<float>(looks_random().rnd_int(360, 1));
     world().explosion_list.append(std::move(e));
 }
 

@@ -1,15 +1,10 @@
-// Degrees, truncation, the collision test and the screen wrap shared by every gameplay object.
+// Trigonometry in degrees (game/trig.h), truncation, the collision test and the screen wrap shared by every gameplay object.
 #pragma once
 
-#include <cmath>
-#include <numbers>
-
+#include "game/trig.h"
 #include "kit/graphics.h"
 
 namespace quorvane {
-
-inline double sin_deg(double degrees) { return std::sin(degrees * std::numbers::pi / 180.0); }
-inline double cos_deg(double degrees) { return std::cos(degrees * std::numbers::pi / 180.0); }
 
 // Every float-to-integer conversion of gameplay truncates toward zero.
 inline int trunc_int(double value) { return static_cast<int>(value); }

@@ -108,12 +108,13 @@ void create_rock(int x, int y, int size) {
     rock->x = static_cast<float>(x);
     rock->y = static_cast<float>(y);
     rock->size = size;
-    rock->heading = static_cast<float>(kit::rnd_int(360, 1));
+    const int heading = kit::rnd_int(360, 1);
+    rock->heading = static_cast<float>(heading);
     rock->rotation = rock->heading;
     rock->speed = static_cast<float>(kit::rnd_float(s.min_speed, s.max_speed));
     rock->anim_ms = kit::rnd_int(s.min_anim_ms, s.max_anim_ms);
-    rock->vx = static_cast<float>(cos_deg(rock->heading) * rock->speed);
-    rock->vy = static_cast<float>(sin_deg(rock->heading) * rock->speed);
+    rock->vx = static_cast<float>(cos_deg(heading) * rock->speed);
+    rock->vy = static_cast<float>(sin_deg(heading) * rock->speed);
     world().rock_list.append(std::move(rock));
 }
 

@@ -5,69 +5,51 @@
 
 #include "game/draw_state.h"
 #include "game/geometry.h"
+#include "game/looks.h"
 #include "game/pictures.h"
+#include "game/play_input.h"
 #include "game/play_state.h"
 #include "game/world.h"
-#include "kit/input.h"
 #include "kit/time.h"
-#include "shell/controls.h"
 #include "shell/main_loop.h"
 #include "shell/sound_bank.h"
 
 namespace quorvane {
 namespace {
 
-// An arrow key, with the D-pad button and the stick direction that act like it.
-struct SteeringKey {
-    int key;
-    int pad_button, stick;
-    int first_cell;  // the animation the key starts: first_cell to first_cell + 4
-};
-
-// Shared by the four arrow keys: engine sound, steering flag and the key's animation on a press.
-bool steer(Ship& ship, SteeringKey k) {
-    if (!kit::key_down(k.key) && !pad_held(k.pad_button) && !pad_held(k.stick)) return false;
+// Shared by the four steering controls: engine sound, steering flag and the control's animation
+// on a press.
+bool steer(Ship& ship, int which, int first_cell) {
+    if (!control_held(which)) return false;
     request_sound("ShipEngine", 0);
     ship.steering = 1;
-    const int presses = kit::key_hit(k.key) + pad_hits(k.pad_button) + pad_hits(k.stick);
-    if (presses != 0) {
-        ship.anim_first = k.first_cell;
-        ship.anim_last = k.first_cell + 4;
-        ship.frame = k.first_cell;
+    if (control_presses(which) != 0) {
+        ship.anim_first = first_cell;
+        ship.anim_last = first_cell + 4;
+        ship.frame = first_cell;
     }
     return true;
 }
 
 void read_controls(Ship& ship) {
     ship.steering = 0;
-    namespace pad = kit::pad;
-    if (steer(ship, {kit::vk::right, pad::dpad_right, pad::stick_right, 11})) {
-        ship.turn_speed = std::min(ship.turn_speed + ship.turn_accel, ship.max_turn);
-    }
-    if (steer(ship, {kit::vk::left, pad::dpad_left, pad::stick_left, 16})) {
-        ship.turn_speed = std::max(ship.turn_speed - ship.turn_accel, -ship.max_turn);
-    }
-    const float ahead_x = static_cast<float>(cos_deg(ship.heading)) * ship.thrust;
-    const float ahead_y = static_cast<float>(sin_deg(ship.heading)) * ship.thrust;
-    if (steer(ship, {kit::vk::up, pad::dpad_up, pad::stick_up, 1})) {
+    if (steer(ship, control::right, 11)) ship.turn_speed = std::min(ship.turn_speed + ship.turn_accel, ship.max_turn);
+    if (steer(ship, control::left, 16)) ship.turn_speed = std::max(ship.turn_speed - ship.turn_accel, -ship.max_turn);
+    const float ahead_x = static_cast<float>(cos_heading(ship.heading)) * ship.thrust;
+    const float ahead_y = static_cast<float>(sin_heading(ship.heading)) * ship.thrust;
+    if (steer(ship, control::up, 1)) {
         ship.vx += ahead_x;
         ship.vy += ahead_y;
     }
-    if (steer(ship, {kit::vk::down, pad::dpad_down, pad::stick_down, 6})) {
+    if (steer(ship, control::down, 6)) {
         ship.vx -= ahead_x;
         ship.vy -= ahead_y;
     }
-    // A and the right trigger are Space on the pad.
-    const bool trigger = pad_held(pad::a) || pad_held(pad::right_trigger);
-    if (kit::mouse_down(1) || kit::key_down(kit::vk::space) || trigger) {
-        if (ship.fire_timer.expired()) {
-            fire_weapon(ship, ship.weapon_class);
-            ship.fire_timer = Timer(ship.fire_interval_ms);
-            // Only a fresh press that fires ends the untouchable phase (level starts flush the keys).
-            const int clicks = kit::mouse_hit(1);
-            const int presses = kit::key_hit(kit::vk::space) + pad_hits(pad::a) + pad_hits(pad::right_trigger);
-            if (clicks != 0 || presses != 0) play().ship_active = 1;
-        }
+    if (control_held(control::fire) && ship.fire_timer.expired()) {
+        fire_weapon(ship, ship.weapon_class);
+        ship.fire_timer = Timer(ship.fire_interval_ms);
+        // Only a fresh press that fires ends the untouchable phase (level starts flush the keys).
+        if (control_presses(control::fire) != 0) play().ship_active = 1;
     }
 }
 
@@ -89,7 +71,7 @@ void move(Ship& ship) {
 }
 
 void draw(Ship& ship) {
-    if (play().ship_active == 0) ship.alpha = static_cast<float>(kit::rnd_float(0.05, 0.5));  // flicker
+    if (play().ship_active == 0) ship.alpha = static_cast<float>(looks_random().rnd_float(0.05, 0.5));  // flicker
     kit::set_alpha(ship.alpha);
     kit::set_scale(1, 1);
     kit::set_blend(kit::blend_alpha);
@@ -194,7 +176,7 @@ void fire_weapon(Ship& ship, int weapon_class) {
             break;
         default: {
             // The outer shots swing out to 15 degrees either side and back.
-            const double swing = sin_deg(kit::millisecs() / 8) * 15;
+            const double swing = sin_deg(game_ms() / 8) * 15;
             shoot(heading, 3);
             shoot(heading - swing, 3);
             shoot(heading + swing, 3);

@@ -7,11 +7,11 @@
 #include "frontend/score_window.h"
 #include "game/backgrounds.h"
 #include "game/geometry.h"
+#include "game/play_input.h"
 #include "game/play_state.h"
 #include "kit/graphics.h"
 #include "kit/input.h"
 #include "kit/time.h"
-#include "shell/controls.h"
 #include "shell/hud.h"
 #include "shell/process_exit.h"
 #include "shell/shell_state.h"
@@ -40,8 +40,8 @@ void place_big_rocks(int n) {
     // The draws come in this order: r, the x spread, the y spread, then the rock's own.
     for (int i = 1; i <= n; ++i) {
         const int r = kit::rnd_int(w / 2, w);
-        const int dx = trunc_int(cos_deg(50.0 * i) * kit::rnd_int(r / 2, r));
-        const int dy = trunc_int(sin_deg(50.0 * i) * kit::rnd_int(r / 2, r));
+        const int dx = trunc_int(cos_deg(50 * i) * kit::rnd_int(r / 2, r));
+        const int dy = trunc_int(sin_deg(50 * i) * kit::rnd_int(r / 2, r));
         create_rock(w / 2 - dx, h / 2 + dy, 3);
     }
 }
@@ -54,7 +54,7 @@ World& world() {
 }
 
 void update_game() {
-    if (escape_hits() == 1) {
+    if (pause_requested()) {
         shell().game_state = screen::menu;
         shell().resume_allowed = 1;
         hide_window(*score_window().window);
@@ -62,6 +62,7 @@ void update_game() {
         cancel_options();
         return;
     }
+    begin_play_frame();
     draw_level_backgrounds();
     update_bursts();
     update_shots();

@@ -2,6 +2,7 @@
 
 #include "game/draw_state.h"
 #include "kit/graphics.h"
+#include "kit/time.h"
 
 namespace quorvane {
 
@@ -13,15 +14,15 @@ Fader Fader::create(int step_ms, std::uint8_t r, std::uint8_t g, std::uint8_t b)
     f.green = g;
     f.blue = b;
     f.fade_step_ms = step_ms;
-    f.step_timer = Timer(step_ms);
+    f.step_due_ms = kit::millisecs() + step_ms;
     return f;
 }
 
 void Fader::draw() {
     if (running == 1) {
-        if (step_timer.expired()) {
+        if (kit::millisecs() > step_due_ms) {
             alpha += fade_mode == fade_out ? -0.005f : 0.005f;
-            step_timer = Timer(fade_step_ms);
+            step_due_ms = kit::millisecs() + fade_step_ms;
         }
         if (fade_mode == fade_out && faded_out(alpha)) {
             alpha = 0.0f;

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "shell/timer.h"
 
 namespace quorvane {
 
@@ -19,7 +18,7 @@ struct Fader {
     int running = 0;
     float alpha = 1.0f;
     int fade_step_ms = 0;
-    Timer step_timer;
+    int step_due_ms = 0;  // the intro runs before any frame slot: its steps follow the kit's clock
 
     static Fader create(int step_ms, std::uint8_t r, std::uint8_t g, std::uint8_t b);
     void start() { running = 1; }

@@ -4,12 +4,14 @@
 #include "frontend/name_entry.h"
 #include "frontend/score_table.h"
 #include "game/backgrounds.h"
+#include "game/play_input.h"
 #include "game/play_state.h"
 #include "game/ship.h"
 #include "game/world.h"
 #include "kit/graphics.h"
 #include "kit/input.h"
 #include "orbel/gadget.h"
+#include "replay/recorder.h"
 #include "shell/controls.h"
 #include "shell/hud.h"
 #include "shell/main_loop.h"
@@ -45,6 +47,8 @@ void game_over() {
     stop_all_sounds();
     request_sound("YouAreDead", 0);
     flush_score();
+    end_game();
+    if (play_input().replaying) return;  // a replay ends here: no screen, no table
     const bool qualifies = is_new_high_score();
     if (qualifies) {
         hide_main_menu(1);

@@ -6,6 +6,7 @@
 #include "game/world.h"
 #include "kit/graphics.h"
 #include "kit/input.h"
+#include "replay/recorder.h"
 #include "shell/controls.h"
 #include "shell/shell_state.h"
 
@@ -16,6 +17,7 @@ void start_game_after_game_over() {
     reset_play_state();
     new_ship();
     center_ship();
+    begin_game();
     setup_level(play().level);
     shell().game_state = screen::playing;
 }

@@ -184,5 +184,6 @@ void set_recording(bool on) {
     recorder().on = on;
     detail::set_sound_recording(on);
 }
+bool recording() { return recorder().on; }
 
 }  // namespace kit::headless

@@ -42,8 +42,9 @@ TEST_F(FieldTest, TwoLasersNearAnAlienMissileMakeTwoSmallExplosionsAndRemoveItOn
     EXPECT_EQ(explosions[0]->y, 205);
 }
 
-// The random draws one shot rock makes, in the game's order: its explosion, the two fragments
-// (heading, speed, cell time), then the bonus roll and, failing it, the alien roll.
+// The gameplay draws one shot rock makes, in the game's order: the two fragments (heading, speed,
+// cell time), then the bonus roll and, failing it, the alien roll. Its explosion's turn comes from
+// the looks generator.
 struct Rolls {
     bool bonus;
     int bonus_kind;
@@ -52,7 +53,6 @@ struct Rolls {
 
 Rolls predict_big_rock_hit(int seed) {
     kit::seed_rnd(seed);
-    kit::rnd_int(360, 1);
     for (int fragment = 0; fragment < 2; ++fragment) {
         kit::rnd_int(360, 1);
         kit::rnd_float(0.4, 0.6);
@@ -193,8 +193,8 @@ TEST_F(FieldTest, LevelSetUpPlacesNBigRocksFiftyDegreesApartAndPicksABackgroundS
     std::vector<std::pair<int, int>> expected;
     for (int i = 1; i <= 5; ++i) {
         const int r = kit::rnd_int(400, 800);
-        const int dx = trunc_int(cos_deg(50.0 * i) * kit::rnd_int(r / 2, r));
-        const int dy = trunc_int(sin_deg(50.0 * i) * kit::rnd_int(r / 2, r));
+        const int dx = trunc_int(cos_deg(50 * i) * kit::rnd_int(r / 2, r));
+        const int dy = trunc_int(sin_deg(50 * i) * kit::rnd_int(r / 2, r));
         expected.emplace_back(400 - dx, 300 + dy);
         kit::rnd_int(360, 1);
         kit::rnd_float(0.3, 0.5);
@@ -209,8 +209,8 @@ TEST_F(FieldTest, LevelSetUpPlacesNBigRocksFiftyDegreesApartAndPicksABackgroundS
         EXPECT_EQ(rocks[i]->y, expected[i].second);
         EXPECT_EQ(rocks[i]->size, 3);
         // Heading 50 i from the centre: left of it while cos is positive, below while sin is.
-        EXPECT_EQ(rocks[i]->x < 400, cos_deg(50.0 * (i + 1)) > 0);
-        EXPECT_EQ(rocks[i]->y > 300, sin_deg(50.0 * (i + 1)) > 0);
+        EXPECT_EQ(rocks[i]->x < 400, cos_deg(50 * (i + 1)) > 0);
+        EXPECT_EQ(rocks[i]->y > 300, sin_deg(50 * (i + 1)) > 0);
     }
     EXPECT_EQ(play().back_layer3, play().back_layer1 == "Back01" && play().back_layer2 == "Back00" ? "Back06" : "Back00");
 }
@@ -344,6 +344,7 @@ TEST_F(FieldTest, MissileBurstFiresFourRingsOfThirtyAndFadesAway) {
             ring_times.push_back(removed_after);
         }
         shots = world().shot_list.size();
+        end_frame_slot();
         kit::flip_frame();
     }
     ASSERT_EQ(ring_times.size(), 4u);
@@ -371,6 +372,7 @@ TEST_F(FieldTest, ExplosionShowsTwentyCellsOnEverySecondFrame) {
                 EXPECT_EQ(call.state.blend, kit::blend_additive);
             }
         }
+        end_frame_slot();
         kit::flip_frame();
     }
     EXPECT_EQ(cells.front(), 0);

@@ -7,6 +7,8 @@
 
 #include "frontend/score_table.h"
 #include "orbel/toolkit.h"
+#include "game/play_input.h"
+#include "replay/recorder.h"
 #include "shell/names.h"
 #include "shell/process_exit.h"
 #include "shell/settings.h"
@@ -25,6 +27,8 @@ void reset_game_state() {
     hud() = Hud{};
     pictures() = GamePictures{};
     settings() = Settings{};
+    play_input() = PlayInput{};
+    reset_recorder();
     set_process_exit([](int code) { throw ProcessEnded{code}; });
 }
 

@@ -47,14 +47,18 @@ protected:
     static void click(const orbel::Gadget& gadget);
     // A quick click (a tap, or xdotool's click): the press and the release arrive between two frames.
     static void quick_click(const orbel::Gadget& gadget);
-    // Runs one gameplay pass (or any drawing) as a frame of its own: the flip advances the clock.
+    // Runs one gameplay pass (or any drawing) as a frame of its own: it ends a frame slot of the
+    // gameplay clock, and the flip advances the kit's clock.
     template <typename Pass>
     static void pass_frames(int n, Pass&& pass) {
         for (int i = 0; i < n; ++i) {
             pass();
+            end_frame_slot();
             kit::flip_frame();
         }
     }
+    // Lets gameplay time pass without a frame of play (timers run out).
+    static void wait_slots(int n) { game_clock().slot += n; }
     // Objects that stay where they are put.
     static Rock& parked_rock(int x, int y, int size);
     static Shot& parked_shot(int x, int y, int side, int kind = 1);

@@ -82,7 +82,7 @@ TEST_F(PadPlayTest, AOrTheRightTriggerFiresAndOnlyAFreshPressEndsTheUntouchableP
             }
         };
         // Held across a level start (which flushes the keys): it fires but leaves the ship untouchable.
-        hl::advance_ms(300);  // past the fire interval of the new ship
+        wait_slots(23);  // past the fire interval of the new ship
         press(true);
         kit::flush_keys();
         play().ship_active = 0;
@@ -90,7 +90,7 @@ TEST_F(PadPlayTest, AOrTheRightTriggerFiresAndOnlyAFreshPressEndsTheUntouchableP
         EXPECT_EQ(world().shot_list.size(), 1u) << trigger;
         EXPECT_EQ(play().ship_active, 0) << trigger;
         press(false);
-        hl::advance_ms(300);  // past the fire interval
+        wait_slots(23);  // past the fire interval
         press(true);
         pass_frames(1, control_ships);
         EXPECT_EQ(world().shot_list.size(), 2u) << trigger;

@@ -110,10 +110,10 @@ INSTANTIATE_TEST_SUITE_P(Classes, WeaponClass,
                          ::testing::Values(Salvo{1, {-90}, 1}, Salvo{2, {-105, -75}, 1}, Salvo{3, {-90, -100, -80}, 2}));
 
 TEST_F(ShipTest, ClassFourSwingsItsOuterShotsWithTheClock) {
-    for (int t : {0, 360, 720 + 8 * 45}) {
+    for (int slots : {0, 27, 81}) {  // the swing at three points of its period
         empty_field();
-        hl::advance_ms(8 * 360 - (kit::millisecs() % (8 * 360)) + t);  // millisecs / 8 is t / 8 degrees on
-        const double s = sin_deg(kit::millisecs() / 8) * 15;
+        wait_slots(slots);
+        const double s = sin_deg(game_ms() / 8) * 15;
         fire_weapon(ship(), 4);
         const auto shots = world().shot_list.snapshot();
         ASSERT_EQ(shots.size(), 3u);

@@ -4,6 +4,7 @@
 #include "frontend/main_menu.h"
 #include "game_fixture.h"
 #include "kit/stream.h"
+#include "replay/recorder.h"
 #include "shell/fader.h"
 
 namespace quorvane::testing {
@@ -75,7 +76,7 @@ TEST(Startup, AssetsAreRegisteredUnderTheirExactNames) {
 // Everything a game leaves on the field after a scripted minute of play from the menu.
 std::vector<double> play_a_scripted_minute() {
     start_game_from_scratch();
-    kit::seed_rnd(2024);
+    set_game_seed_source([] { return 2024; });
     start_new_game();  // what the menu's "New Game" does
     for (int frame = 0; frame < 4500; ++frame) {
         if (frame % 150 == 0) hl::press_key(kit::vk::space);
@@ -92,6 +93,7 @@ std::vector<double> play_a_scripted_minute() {
     for (const auto& shot : world().shot_list.snapshot()) field.insert(field.end(), {shot->x, shot->y});
     field.push_back(double(world().alien_list.size()));
     field.push_back(double(world().bonus_list.size()));
+    set_game_seed_source({});
     return field;
 }
 

@@ -84,6 +84,7 @@ const std::vector<DrawCall>& last_frame_calls();
 // Turns recording of draw calls and sound events off (benchmarks measure the submission alone, and
 // a long run keeps no log) or on again.
 void set_recording(bool on);
+bool recording();
 
 // --- recorded sound -----------------------------------------------------------------
 enum class SoundOp { play, cue, stop, pause, resume, volume };

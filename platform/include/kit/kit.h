@@ -6,6 +6,7 @@
 #include "kit/graphics.h"
 #include "kit/input.h"
 #include "kit/stream.h"
+#include "kit/random.h"
 #include "kit/system.h"
 #include "kit/time.h"
 #include "kit/utf8.h"

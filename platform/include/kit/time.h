@@ -1,4 +1,4 @@
-// The clock and the random generator.
+// The clock and the main random generator (kit/random.h has generators of their own).
 #pragma once
 
 namespace kit {

@@ -1,0 +1,29 @@
+// Plays a replay again and tells whether it reaches what it claims. The platform must be started
+// (the headless backend serves) with the game's 800 x 600 screen open; the gameplay state of a
+// game in progress is put aside and comes back afterwards, so verifying leaves nothing behind.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quorvane {
+
+struct Verdict {
+    enum Kind { verified, mismatch, unverifiable, malformed };
+    Kind kind = malformed;
+    // mismatch: the first check that failed, 1 to the number of periodic checkpoints, or one more
+    // for the final score, level and state.
+    std::uint32_t checkpoint = 0;
+    std::string detail;  // malformed: why; mismatch: what differed
+    std::int32_t score = 0, level = 0;  // as claimed by the replay
+    std::uint64_t frames = 0;
+    std::uint16_t gameplay_version = 0;
+};
+
+Verdict verify_replay(std::string_view bytes);
+
+// The verdict as the one line quorvane-verify prints (without the line end).
+std::string verdict_line(const Verdict& verdict);
+
+}  // namespace quorvane

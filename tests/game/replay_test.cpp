@@ -1,0 +1,238 @@
+// Whole games played by a scripted player through the real main loop, recorded, and played again
+// by the verifier: in this process, after other games, and in a fresh one. The golden table holds
+// what each game must end with on every build, so equal results here and under Wine mean both
+// builds play the same game bit for bit.
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+#include <string>
+
+#include "frontend/main_menu.h"
+#include "frontend/name_entry.h"
+#include "frontend/replay_store.h"
+#include "frontend/score_table.h"
+#include "game_fixture.h"
+#include "scripted_player.h"
+#include "replay/recorder.h"
+#include "replay/replay_file.h"
+#include "replay/verify.h"
+#include "shell/settings.h"
+
+namespace quorvane::testing {
+namespace {
+
+namespace hl = kit::headless;
+namespace pad = kit::pad;
+
+struct Scenario {
+    const char* name;
+    int seed;
+    int weapon_class;  // of the ship when "New Game" is clicked (a new game keeps it)
+    Style style;
+    bool pad;
+    int pause_at;  // the frame of play that Esc leaves for the menu, 0 for none
+    std::int32_t score, level;
+    std::uint64_t hash;
+};
+
+const Scenario golden[] = {
+    {"short_game", 11, 1, Style::straight, false, 0, 5, 1, 0xbeb625b0d6663a1bull},
+    {"levels_bonuses_class4", 2027, 4, Style::aiming, false, 0, 4700, 6, 0x748b9daa68de3fc8ull},
+    {"pause_in_the_middle", 77, 1, Style::aiming, false, 900, 1825, 4, 0x6e8ea48cea3197c6ull},
+    {"gamepad", 4242, 2, Style::aiming, true, 0, 6450, 7, 0x7dbe08119d0c5334ull},
+};
+
+constexpr int max_frames = 60000;  // a scripted game that lasts longer than this has gone wrong
+
+// The replays recorded so far, by scenario name.
+std::map<std::string, std::string>& recorded() {
+    static std::map<std::string, std::string> replays;
+    return replays;
+}
+
+const Scenario& scenario(std::string_view name) {
+    for (const auto& s : golden) {
+        if (s.name == name) return s;
+    }
+    throw std::runtime_error("no such scenario");
+}
+
+class ReplayTest : public GameTest, public ::testing::WithParamInterface<Scenario> {
+protected:
+    // Clicks "New Game" in the menu and plays until the game is over; the replay's bytes.
+    static std::string play_scripted_game(const Scenario& s) {
+        // The same clock at every start, so a game ends the same whichever ran before it.
+        game_clock().slot = 50'000;
+        empty_field();
+        settings().gamepad = 1;
+        hl::connect_pad(s.pad);
+        ship().weapon_class = s.weapon_class;
+        shell().game_state = screen::menu;
+        hide_window(*name_window().window);  // left open by the last game over until play resumes
+        set_game_seed_source([seed = s.seed] { return seed; });
+        // The game-over screen waits for Esc.
+        hl::on_flip([](int) {
+            if (finished_replay()) hl::tap_key(kit::vk::escape);
+        });
+        quick_click(*main_menu().new_game);
+        EXPECT_EQ(shell().game_state, screen::playing);
+
+        ScriptedPlayer player(s.style, s.pad);
+        for (int frame = 1; !finished_replay() && frame < max_frames; ++frame) {
+            if (s.pause_at != 0 && frame == s.pause_at) {
+                player.release_all();
+                hl::tap_key(kit::vk::escape);
+                frames(2);
+                EXPECT_EQ(shell().game_state, screen::menu);
+                frames(150);
+                hl::tap_key(kit::vk::escape);  // resumes
+                frames(1);
+                EXPECT_EQ(shell().game_state, screen::playing);
+            }
+            player.before_frame(frame);
+            frames(1);
+        }
+        player.release_all();
+        hl::on_flip({});
+        set_game_seed_source({});
+        EXPECT_TRUE(finished_replay()) << s.name << " did not end";
+        const std::string bytes = finished_replay() ? encode_replay(*finished_replay()) : std::string();
+        if (!bytes.empty()) recorded()[s.name] = bytes;
+        return bytes;
+    }
+    // The scenario's replay, played now unless an earlier test recorded it.
+    static std::string replay_of(std::string_view name) {
+        const auto known = recorded().find(std::string(name));
+        return known != recorded().end() ? known->second : play_scripted_game(scenario(name));
+    }
+};
+
+TEST_P(ReplayTest, TheScriptedGameEndsAsTheGoldenTableSaysAndVerifies) {
+    const Scenario& s = GetParam();
+    const std::string bytes = play_scripted_game(s);
+    ASSERT_FALSE(bytes.empty());
+    const Replay& r = *finished_replay();
+    std::printf("%s: score %d level %d hash 0x%016llxull frames %llu bytes %zu\n", s.name, r.final_score,
+                r.final_level, static_cast<unsigned long long>(r.final_hash),
+                static_cast<unsigned long long>(r.frame_count()), bytes.size());
+    EXPECT_EQ(r.final_score, s.score);
+    EXPECT_EQ(r.final_level, s.level);
+    EXPECT_EQ(r.final_hash, s.hash);
+    EXPECT_EQ(r.start.seed, static_cast<std::uint32_t>(s.seed));
+    EXPECT_EQ(r.start.weapon_class, s.weapon_class);
+
+    const Verdict v = verify_replay(bytes);
+    EXPECT_EQ(v.kind, Verdict::verified) << verdict_line(v);
+    EXPECT_EQ(v.score, r.final_score);
+    EXPECT_EQ(v.level, r.final_level);
+}
+
+INSTANTIATE_TEST_SUITE_P(Golden, ReplayTest, ::testing::ValuesIn(golden),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(ReplayTest, AFreshVerifierProcessGivesTheSameVerdict) {
+    for (const auto& s : golden) {
+        const std::string path = std::string("replay_") + s.name + ".qrp";
+        std::ofstream(path, std::ios::binary) << replay_of(s.name);
+        std::FILE* out = popen((std::string(QUORVANE_VERIFIER) + " " + path).c_str(), "r");
+        ASSERT_NE(out, nullptr);
+        char line[256] = {};
+        const bool read = std::fgets(line, sizeof line, out) != nullptr;
+        const int status = pclose(out);
+        ASSERT_TRUE(read) << s.name;
+        const std::string expected = "verified score " + std::to_string(s.score) + " level " + std::to_string(s.level);
+        EXPECT_EQ(std::string(line).rfind(expected, 0), 0u) << line;
+        EXPECT_EQ(status, 0) << s.name;
+    }
+}
+
+TEST_F(ReplayTest, EveryGameVerifiesAgainAfterTheOthersRanInThisProcess) {
+    for (const auto& s : golden) replay_of(s.name);
+    for (const auto& s : golden) {
+        const Verdict v = verify_replay(replay_of(s.name));
+        EXPECT_EQ(v.kind, Verdict::verified) << s.name << ": " << verdict_line(v);
+    }
+}
+
+TEST_F(ReplayTest, ATableEntryKeepsItsGamesReplayBesideTheScoreFileUntilItLeavesTheTable) {
+    write_score_file(score_file_name, {});
+    load_score_table();  // five placeholders, in the table and the window's rows
+    const std::string bytes = play_scripted_game(scenario("short_game"));
+    auto& entries = score_table().entries;
+    const auto row = std::find_if(entries.begin(), entries.end(),
+                                  [](const ScoreEntry& e) { return e.score == scenario("short_game").score; });
+    ASSERT_NE(row, entries.end());
+    const ScoreEntry entry = *row;
+    const auto stored = stored_replay(entry);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(*stored, bytes);
+    EXPECT_EQ(replay_path(entry), "replays/" + std::to_string(entry.score) + "-" + std::to_string(entry.level) + ".qrp");
+    EXPECT_EQ(verify_replay(*stored).kind, Verdict::verified);
+
+    save_score_table();  // still in the table: kept
+    EXPECT_TRUE(stored_replay(entry));
+    EXPECT_EQ(read_score_file(score_file_name)->at(0).score, entry.score);  // the score file as ever
+    entries.erase(std::find_if(entries.begin(), entries.end(), [&](const ScoreEntry& e) { return e.score == entry.score; }));
+    save_score_table();
+    EXPECT_FALSE(stored_replay(entry));
+}
+
+struct Forgery {
+    const char* what;
+    void (*change)(Replay&);
+    Verdict::Kind kind;
+};
+
+// A played frame in the middle of the game turns the other way (a whole run of them, so the
+// change is one edit of the recorded input).
+void flip_one_input(Replay& r) {
+    for (std::size_t i = r.runs.size() / 2; i < r.runs.size(); ++i) {
+        if (!r.runs[i].played) continue;
+        r.runs[i].reads.held ^= 1 << control::left;
+        return;
+    }
+}
+
+// Paused frames after the end, with made-up checkpoints to match.
+void go_on_paused(Replay& r) {
+    r.runs.push_back({1000, false, {}});
+    r.checkpoints.resize((r.frame_count() - 1) / r.checkpoint_interval);
+}
+
+TEST_F(ReplayTest, ForgedAndDamagedReplaysAreRejected) {
+    const std::string bytes = replay_of("levels_bonuses_class4");
+    const Replay good = *decode_replay(bytes).replay;
+    const Forgery forgeries[] = {
+        {"one input flipped", flip_one_input, Verdict::mismatch},
+        {"score one too high", [](Replay& r) { r.final_score += 1; }, Verdict::mismatch},
+        {"level one too high", [](Replay& r) { r.final_level += 1; }, Verdict::mismatch},
+        {"a game that goes on", go_on_paused, Verdict::mismatch},
+        {"unknown gameplay version", [](Replay& r) { r.gameplay_version += 1; }, Verdict::unverifiable},
+        {"a faster gun", [](Replay& r) { r.start.fire_interval_ms = 50; }, Verdict::malformed},
+        {"a fifth weapon class", [](Replay& r) { r.start.weapon_class = 5; }, Verdict::malformed},
+        {"a start at the clock's end", [](Replay& r) { r.start.start_slot = std::int64_t{1} << 62; }, Verdict::malformed},
+    };
+    for (const auto& f : forgeries) {
+        Replay forged = good;
+        f.change(forged);
+        const Verdict v = verify_replay(encode_replay(forged));
+        EXPECT_EQ(v.kind, f.kind) << f.what << ": " << verdict_line(v);
+    }
+    // The final check fails for a claimed score; the flipped input fails at a periodic checkpoint.
+    Replay higher = good;
+    higher.final_score += 1;
+    EXPECT_EQ(verify_replay(encode_replay(higher)).checkpoint, good.checkpoints.size() + 1);
+    Replay flipped = good;
+    flip_one_input(flipped);
+    EXPECT_LE(verify_replay(encode_replay(flipped)).checkpoint, good.checkpoints.size());
+
+    EXPECT_EQ(verify_replay(bytes.substr(0, bytes.size() - 1)).kind, Verdict::malformed);
+    EXPECT_EQ(verify_replay(bytes.substr(0, bytes.size() / 2)).kind, Verdict::malformed);
+    EXPECT_EQ(verify_replay(std::string(max_replay_bytes + 1, 'Q')).kind, Verdict::malformed);
+    EXPECT_EQ(verify_replay(bytes).kind, Verdict::verified);  // and the original still passes
+}
+
+}  // namespace
+}  // namespace quorvane::testing
