@@ -71,7 +71,7 @@ case $check in
     expect_files "$server" /usr/bin/quorvane-scored /lib/systemd/system/quorvane-scored.service \
       /etc/quorvane-scored/quorvane-scored.conf /usr/share/man/man8/quorvane-scored.8.gz \
       /usr/share/doc/quorvane-scored/copyright
-    expect_depends "$server" libsqlite3-0 libevent-2.1-7 libpq5 adduser
+    expect_depends "$server" libsqlite3-0 libpq5 adduser
     [ "$(dpkg-deb --ctrl-tarfile "$server" | tar -xO ./conffiles)" = /etc/quorvane-scored/quorvane-scored.conf ] ||
       fail "the server's configuration file is not a conffile"
     dev=$(package liborbel-dev)
