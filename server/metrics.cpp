@@ -11,14 +11,19 @@ namespace {
 constexpr std::array<const char*, 7> route_names = {"size", "write", "counter", "list",
                                                     "health", "metrics", "other"};
 
+// One metric without labels: its help, its type ("counter" or "gauge") and its value.
+void metric(std::string& out, const char* type, const char* name, const char* help,
+            int64_t value) {
+    out += std::string("# HELP ") + name + ' ' + help + "\n# TYPE " + name + ' ' + type + '\n' +
+           name + ' ' + std::to_string(value) + '\n';
+}
+
 void counter(std::string& out, const char* name, const char* help, int64_t value) {
-    out += std::string("# HELP ") + name + ' ' + help + "\n# TYPE " + name + " counter\n" + name +
-           ' ' + std::to_string(value) + '\n';
+    metric(out, "counter", name, help, value);
 }
 
 void gauge(std::string& out, const char* name, const char* help, int64_t value) {
-    out += std::string("# HELP ") + name + ' ' + help + "\n# TYPE " + name + " gauge\n" + name +
-           ' ' + std::to_string(value) + '\n';
+    metric(out, "gauge", name, help, value);
 }
 
 }  // namespace
