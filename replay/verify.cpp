@@ -142,7 +142,7 @@ Verdict play_again(const Replay& replay, Verdict v) {
 
 }  // namespace
 
-Verdict verify_replay(std::string_view bytes) {
+Verdict verify_replay(std::string_view bytes, std::uint64_t max_frames) {
     Verdict v;
     DecodedReplay decoded = decode_replay(bytes);
     if (!decoded.replay) {
@@ -154,6 +154,10 @@ Verdict verify_replay(std::string_view bytes) {
     v.level = replay.final_level;
     v.frames = replay.frame_count();
     v.gameplay_version = replay.gameplay_version;
+    if (v.frames > max_frames) {
+        v.detail = std::to_string(v.frames) + " frames, over the limit of " + std::to_string(max_frames);
+        return v;
+    }
     if (replay.gameplay_version != gameplay_version) {
         v.kind = Verdict::unverifiable;
         return v;

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "replay/replay_file.h"
+
 namespace quorvane {
 
 struct Verdict {
@@ -21,7 +23,8 @@ struct Verdict {
     std::uint16_t gameplay_version = 0;
 };
 
-Verdict verify_replay(std::string_view bytes);
+// A replay longer than max_frames is refused as malformed before it is played.
+Verdict verify_replay(std::string_view bytes, std::uint64_t max_frames = max_replay_frames);
 
 // The verdict as the one line quorvane-verify prints (without the line end).
 std::string verdict_line(const Verdict& verdict);

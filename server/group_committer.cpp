@@ -12,15 +12,22 @@ constexpr int attempts_per_batch = 3;
 // Keeps a transaction's statements and replies within what the connection buffers hold.
 constexpr size_t max_batch = 256;
 
-// Records first, then counter hits, each in key order. Servers sharing a database then take
-// the rows' locks in the same order and cannot deadlock one another.
+// The record a write stores, if it stores one.
+const RecordWrite* record_of(const Write& write) {
+    if (const auto* record = std::get_if<RecordWrite>(&write)) return record;
+    if (const auto* upload = std::get_if<ReplayUpload>(&write)) return &upload->record;
+    return nullptr;
+}
+
+// Records (with their replays) first, then counter hits, each in key order. Servers sharing a
+// database then take the rows' locks in the same order and cannot deadlock one another.
 bool goes_before(const Write& a, const Write& b) {
-    if (a.index() != b.index()) return a.index() < b.index();
-    if (const auto* r = std::get_if<RecordWrite>(&a)) {
-        const auto& s = std::get<RecordWrite>(b);
-        return std::tie(r->list, r->name, r->score, r->level) <
-               std::tie(s.list, s.name, s.score, s.level);
-    }
+    const RecordWrite* r = record_of(a);
+    const RecordWrite* s = record_of(b);
+    if (r && s)
+        return std::forward_as_tuple(r->list, r->name, r->score, r->level, a.index()) <
+               std::forward_as_tuple(s->list, s->name, s->score, s->level, b.index());
+    if (r || s) return r != nullptr;
     return std::get<CounterHit>(a).counter < std::get<CounterHit>(b).counter;
 }
 

@@ -99,6 +99,12 @@ int main(int argc, char** argv) {
                 return scored::ban_command(config.database, operands[0], operands[1], operands[2],
                                            command_line.command == scored::Command::unban,
                                            std::cout, config.database_password);
+            case scored::Command::list_replays:
+                return scored::list_replays_command(config.database, operands[0], std::cout,
+                                                    config.database_password);
+            case scored::Command::reverify:
+                return scored::reverify_command(config.database, operands[0], operands[1],
+                                                std::cout, config.database_password);
             case scored::Command::serve:
                 return serve(config);
         }

@@ -8,8 +8,12 @@
 namespace scored {
 namespace {
 
-constexpr std::array<const char*, 7> route_names = {"size", "write", "counter", "list",
-                                                    "health", "metrics", "other"};
+constexpr std::array<const char*, 8> route_names = {"size",   "write",  "counter", "list",
+                                                    "replay", "health", "metrics", "other"};
+
+// The platforms the game is built for; any other name a client sends is counted as "other".
+constexpr std::array<std::string_view, 2> known_platforms = {"linux", "windows"};
+constexpr int64_t max_version_label = 100;
 
 // One metric without labels: its help, its type ("counter" or "gauge") and its value.
 void metric(std::string& out, const char* type, const char* name, const char* help,
@@ -38,6 +42,7 @@ Route ServerMetrics::route_of(std::string_view path, bool admin) {
     if (path == "/net_getsize.php") return Route::size;
     if (path == "/net_write.php") return Route::write;
     if (path == "/net_counter.php") return Route::counter;
+    if (path == "/net_replay.php") return Route::replay;
     return path.size() > 1 && is_identifier(path.substr(1)) ? Route::list : Route::other;
 }
 
@@ -51,6 +56,21 @@ void ServerMetrics::record_request(Route route, int status, double seconds) {
     latency_buckets_[bucket]++;
     latency_count_++;
     latency_micros_ += static_cast<int64_t>(seconds * 1e6);
+}
+
+void ServerMetrics::record_verdict(std::string_view platform, int64_t gameplay_version,
+                                   std::string_view verdict) {
+    bool known = false;
+    for (std::string_view name : known_platforms) known = known || name == platform;
+    // A replay's header may claim any version: only small ones, as real ones are, become labels.
+    const std::string version = gameplay_version > 0 && gameplay_version < max_version_label
+                                    ? std::to_string(gameplay_version)
+                                    : "other";
+    const std::string labels = "platform=\"" + std::string(known ? platform : "other") +
+                               "\",gameplay_version=\"" + version + "\",verdict=\"" +
+                               std::string(verdict) + "\"";
+    std::lock_guard lock(verdicts_mutex_);
+    ++verdicts_[labels];
 }
 
 std::string ServerMetrics::render(const FrontStats& front, const Gauges& gauges) const {
@@ -121,6 +141,15 @@ std::string ServerMetrics::render(const FrontStats& front, const Gauges& gauges)
     counter(out, "scored_rate_limited_total", "Requests refused or not counted by a rate limit.",
             rate_limited);
     counter(out, "scored_banned_total", "Writes refused by a ban.", banned);
+    counter(out, "scored_replays_queued_total", "Uploaded replays queued for verification.",
+            replays_queued);
+    out += "# HELP scored_replay_verdicts_total Replays verified, rejected or unverifiable, by"
+           " platform and gameplay version.\n# TYPE scored_replay_verdicts_total counter\n";
+    {
+        std::lock_guard lock(verdicts_mutex_);
+        for (const auto& [labels, n] : verdicts_)
+            out += "scored_replay_verdicts_total{" + labels + "} " + std::to_string(n) + '\n';
+    }
     gauge(out, "scored_database_reachable", "1 when the last database operation succeeded.",
           gauges.database_reachable ? 1 : 0);
     return out;

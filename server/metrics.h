@@ -5,6 +5,8 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -12,12 +14,16 @@ namespace scored {
 
 struct FrontStats;
 
-enum class Route { size, write, counter, list, health, metrics, other };
+enum class Route { size, write, counter, list, replay, health, metrics, other };
 
 class ServerMetrics {
 public:
     static Route route_of(std::string_view path, bool admin);
     void record_request(Route route, int status, double seconds);
+    // A replay's verdict, counted by the platform that recorded it and its gameplay version.
+    // Only known platform names become labels, so clients cannot make series without end.
+    void record_verdict(std::string_view platform, int64_t gameplay_version,
+                        std::string_view verdict);
 
     std::atomic<int64_t> database_errors = 0;
     std::atomic<int64_t> rate_limited = 0;
@@ -25,6 +31,7 @@ public:
     std::atomic<int64_t> write_queue_full = 0;
     std::atomic<int64_t> read_queue_full = 0;
     std::atomic<int64_t> stale_replies = 0;  // cached replies served while the database could not be asked
+    std::atomic<int64_t> replays_queued = 0;
 
     struct Gauges {
         int64_t write_queue_depth = 0;
@@ -38,7 +45,7 @@ public:
 
 private:
     static constexpr std::array<int, 10> statuses = {200, 400, 403, 404, 405, 413, 429, 500, 503, 0};
-    static constexpr size_t route_count = 7;
+    static constexpr size_t route_count = 8;
     // Upper bounds in seconds of the latency histogram's buckets; the last bucket is +Inf.
     static constexpr std::array<double, 13> bounds = {0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025,
                                                       0.05, 0.1, 0.25, 0.5, 1, 2.5, 5};
@@ -46,6 +53,8 @@ private:
     std::array<std::atomic<int64_t>, bounds.size() + 1> latency_buckets_{};
     std::atomic<int64_t> latency_count_ = 0;
     std::atomic<int64_t> latency_micros_ = 0;
+    mutable std::mutex verdicts_mutex_;
+    std::map<std::string, int64_t> verdicts_;  // by their label text
 };
 
 }  // namespace scored

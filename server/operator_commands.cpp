@@ -3,6 +3,7 @@
 #include <charconv>
 #include <ctime>
 #include <limits>
+#include <map>
 #include <optional>
 
 #include "client_address.h"
@@ -53,6 +54,13 @@ std::optional<std::string> utf8_to_latin1(const std::string& text) {
     return out;
 }
 
+std::optional<int64_t> record_id_of(const std::string& text) {
+    int64_t id = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return id;
+}
+
 // The database must exist already: these commands never create an empty one by mistake.
 std::unique_ptr<ScoreStore> open_for_operator(const std::string& location,
                                               const std::string& password, std::ostream& out) {
@@ -74,7 +82,8 @@ int list_records_command(const std::string& location, const std::string& list, s
     }
     const auto store = open_for_operator(location, password, out);
     if (!store) return 1;
-    const auto records = store->best_records(list, std::numeric_limits<int64_t>::max());
+    const auto records =
+        store->best_records(list, std::numeric_limits<int64_t>::max(), /*verified_only*/ false);
     out << "id\tscore\tlevel\tsubmitted\taddress\tname\n";
     for (const ScoreRecord& r : records)
         out << r.id << '\t' << r.score << '\t' << r.level << '\t' << utc_time(r.submitted_at)
@@ -89,12 +98,12 @@ int list_records_command(const std::string& location, const std::string& list, s
 int remove_record_command(const std::string& location, const std::string& list,
                           const std::string& id, std::ostream& out,
                           const std::string& password) {
-    int64_t record_id = 0;
-    const auto [end, error] = std::from_chars(id.data(), id.data() + id.size(), record_id);
-    if (!is_identifier(list) || error != std::errc() || end != id.data() + id.size()) {
+    const std::optional<int64_t> parsed = record_id_of(id);
+    if (!is_identifier(list) || !parsed) {
         out << "usage: remove LIST ID (ID as shown by the list command)\n";
         return 2;
     }
+    const int64_t record_id = *parsed;
     const auto store = open_for_operator(location, password, out);
     if (!store) return 1;
     if (!store->remove_record(list, record_id)) {
@@ -129,6 +138,44 @@ int ban_command(const std::string& location, const std::string& list, const std:
                     : (lift ? "there was no ban of " : "already banned: "))
         << kind << ' ' << (by_name ? value : ban.value) << " on " << list << '\n';
     return changed ? 0 : 1;
+}
+
+int list_replays_command(const std::string& location, const std::string& list, std::ostream& out,
+                         const std::string& password) {
+    if (!is_identifier(list)) {
+        out << "bad list name: " << list << '\n';
+        return 2;
+    }
+    const auto store = open_for_operator(location, password, out);
+    if (!store) return 1;
+    std::map<std::string_view, int> counts;
+    out << "id\tscore\tlevel\tplatform\tversion\tbytes\tuploaded\tstate\tname\tdetail\n";
+    for (const ReplayInfo& r : store->replays(list)) {
+        out << r.record.id << '\t' << r.record.score << '\t' << r.record.level << '\t'
+            << r.platform << '\t' << r.gameplay_version << '\t' << r.size << '\t'
+            << utc_time(r.uploaded_at) << '\t' << state_text(r.state) << '\t'
+            << latin1_to_utf8(r.record.name) << '\t' << r.detail << '\n';
+        ++counts[state_text(r.state)];
+    }
+    for (const auto& [state, n] : counts) out << n << ' ' << state << '\n';
+    return 0;
+}
+
+int reverify_command(const std::string& location, const std::string& list, const std::string& id,
+                     std::ostream& out, const std::string& password) {
+    const std::optional<int64_t> record_id = record_id_of(id);
+    if (!is_identifier(list) || !record_id) {
+        out << "usage: reverify LIST ID (ID as shown by the replays command)\n";
+        return 2;
+    }
+    const auto store = open_for_operator(location, password, out);
+    if (!store) return 1;
+    if (!store->requeue_replay(list, *record_id)) {
+        out << "no replay for record " << *record_id << " in " << list << '\n';
+        return 1;
+    }
+    out << "record " << *record_id << " of " << list << " waits for verification again\n";
+    return 0;
 }
 
 }  // namespace scored

@@ -25,4 +25,14 @@ int ban_command(const std::string& location, const std::string& list, const std:
                 const std::string& value, bool lift, std::ostream& out,
                 const std::string& password = {});
 
+// Prints the list's records that were sent with a replay, best first (id, score, level,
+// platform, gameplay version, size, state, and why a rejected or failed one was), then how
+// many are in each state.
+int list_replays_command(const std::string& location, const std::string& list, std::ostream& out,
+                         const std::string& password = {});
+
+// Puts the record's replay back in the verification queue (1 when the record has none).
+int reverify_command(const std::string& location, const std::string& list, const std::string& id,
+                     std::ostream& out, const std::string& password = {});
+
 }  // namespace scored

@@ -40,7 +40,19 @@ constexpr const char* schema_sql =
     "  PRIMARY KEY(list, kind, value));"
     // One row whose version every change of a list raises: the servers' reply caches watch it.
     "CREATE TABLE IF NOT EXISTS list_changes(id INT PRIMARY KEY, version BIGINT NOT NULL);"
-    "INSERT INTO list_changes VALUES(1, 0) ON CONFLICT DO NOTHING;";
+    "INSERT INTO list_changes VALUES(1, 0) ON CONFLICT DO NOTHING;"
+    // A record's replay and its verification. claim names the worker holding it.
+    "CREATE TABLE IF NOT EXISTS replays("
+    "  record_id BIGINT PRIMARY KEY REFERENCES records(id) ON DELETE CASCADE,"
+    "  bytes BYTEA NOT NULL,"
+    "  platform TEXT NOT NULL,"
+    "  gameplay_version BIGINT NOT NULL,"
+    "  state TEXT NOT NULL,"
+    "  detail TEXT NOT NULL DEFAULT '',"
+    "  uploaded_at BIGINT NOT NULL,"
+    "  claim TEXT NOT NULL DEFAULT '',"
+    "  claimed_at BIGINT NOT NULL DEFAULT 0);"
+    "CREATE INDEX IF NOT EXISTS replays_by_state ON replays(state, uploaded_at);";
 
 // Checks the bans (an address ban names the client's network, or, made before bans went by
 // network, its exact address), then stores the record unless it is there; answers (banned,
@@ -53,6 +65,40 @@ constexpr const char* insert_record_sql =
     "   SELECT $1::text, $2::bytea, $3::bigint, $4::bigint, $5::bigint, $6::text"
     "   WHERE NOT EXISTS (SELECT 1 FROM banned) ON CONFLICT DO NOTHING RETURNING 1)"
     " SELECT (SELECT count(*) FROM banned), (SELECT count(*) FROM stored)";
+
+// The record as insert_record_sql stores it, then its replay, which waits for verification
+// unless the record's replay was verified already or is this one; answers (banned, queued)
+// counts. Parameters $1 to $8 as there, then the replay's bytes, platform and gameplay version.
+constexpr const char* insert_replay_sql =
+    "WITH banned AS (SELECT 1 FROM bans WHERE list = $1::text AND"
+    "   ((kind = 'name' AND value = $2::bytea) OR"
+    "    (kind = 'address' AND value IN ($7::bytea, $8::bytea)))),"
+    " stored AS (INSERT INTO records(list, name, score, level, submitted_at, address)"
+    "   SELECT $1::text, $2::bytea, $3::bigint, $4::bigint, $5::bigint, $6::text"
+    "   WHERE NOT EXISTS (SELECT 1 FROM banned) ON CONFLICT DO NOTHING RETURNING id),"
+    " record AS (SELECT id FROM stored UNION ALL SELECT id FROM records WHERE list = $1::text"
+    "   AND name = $2::bytea AND score = $3::bigint AND level = $4::bigint"
+    "   AND NOT EXISTS (SELECT 1 FROM banned)),"
+    " queued AS (INSERT INTO replays(record_id, bytes, platform, gameplay_version, state,"
+    "   uploaded_at) SELECT id, $9::bytea, $10::text, $11::bigint, 'pending', $5::bigint"
+    "   FROM record LIMIT 1"
+    "   ON CONFLICT (record_id) DO UPDATE SET bytes = EXCLUDED.bytes,"
+    "   platform = EXCLUDED.platform, gameplay_version = EXCLUDED.gameplay_version,"
+    "   state = 'pending', detail = '', claim = '', uploaded_at = EXCLUDED.uploaded_at"
+    "   WHERE replays.state <> 'verified' AND replays.bytes <> EXCLUDED.bytes RETURNING 1)"
+    " SELECT (SELECT count(*) FROM banned), (SELECT count(*) FROM queued)";
+
+// The replay waiting longest (or held by a claim gone stale), claimed in one statement; a
+// replay another server is claiming at the same moment is skipped, never taken twice.
+constexpr const char* claim_replay_sql =
+    "WITH next AS (SELECT record_id FROM replays WHERE state = 'pending'"
+    "   OR (state = 'verifying' AND claimed_at < $2::bigint)"
+    "   ORDER BY uploaded_at, record_id LIMIT 1 FOR UPDATE SKIP LOCKED),"
+    " claimed AS (UPDATE replays p SET state = 'verifying', claim = $1::text,"
+    "   claimed_at = $3::bigint FROM next WHERE p.record_id = next.record_id"
+    "   RETURNING p.record_id, p.platform, p.gameplay_version, p.bytes)"
+    " SELECT c.record_id, r.score, r.level, c.platform, c.gameplay_version, c.bytes"
+    " FROM claimed c JOIN records r ON r.id = c.record_id";
 
 constexpr const char* bump_counter_sql =
     "INSERT INTO counters(name, total) VALUES($1, 1) ON CONFLICT(name)"
@@ -202,8 +248,8 @@ private:
                 ++count;
             }
         }
-        std::array<const char*, 8> values{};
-        std::array<int, 8> lengths{}, formats{};
+        std::array<const char*, 12> values{};
+        std::array<int, 12> lengths{}, formats{};
         int count = 0;
     };
 
@@ -320,6 +366,12 @@ const char* kind_text(BanKind kind) {
     return kind == BanKind::name ? "name" : "address";
 }
 
+// $1 to $8 of insert_record_sql and insert_replay_sql.
+std::vector<Param> record_params(const RecordWrite& w, const std::string& now) {
+    return {{w.list}, bytes(w.name), {std::to_string(w.score)}, {std::to_string(w.level)}, {now},
+            {w.address}, bytes(w.address), bytes(client_network(w.address))};
+}
+
 class PostgresStore final : public ScoreStore {
 public:
     PostgresStore(const std::string& url, StoreRole role, Sync sync, const std::string& password,
@@ -336,10 +388,14 @@ public:
         bool any_record = false;
         for (const Write* write : writes) {
             if (const auto* w = std::get_if<RecordWrite>(write)) {
-                statements.push_back({insert_record_sql,
-                                      {{w->list}, bytes(w->name), {std::to_string(w->score)},
-                                       {std::to_string(w->level)}, {now}, {w->address},
-                                       bytes(w->address), bytes(client_network(w->address))}});
+                statements.push_back({insert_record_sql, record_params(*w, now)});
+                any_record = true;
+            } else if (const auto* upload = std::get_if<ReplayUpload>(write)) {
+                std::vector<Param> params = record_params(upload->record, now);
+                params.push_back(bytes(upload->bytes));
+                params.push_back({upload->platform});
+                params.push_back({std::to_string(upload->gameplay_version)});
+                statements.push_back({insert_replay_sql, std::move(params)});
                 any_record = true;
             } else {
                 statements.push_back({bump_counter_sql, {{std::get<CounterHit>(*write).counter}}});
@@ -372,16 +428,77 @@ public:
         return db_.run("SELECT count(*) FROM records WHERE list = $1", {{list}}).integer(0, 0);
     }
 
-    std::vector<ScoreRecord> best_records(const std::string& list, int64_t limit) override {
+    std::vector<ScoreRecord> best_records(const std::string& list, int64_t limit,
+                                          bool verified_only) override {
         const Result rows = db_.run(
-            "SELECT id, score, name, level, submitted_at, address FROM records WHERE list = $1"
-            " ORDER BY score DESC, id LIMIT $2",
-            {{list}, {std::to_string(limit)}});
+            "SELECT r.id, r.score, r.name, r.level, r.submitted_at, r.address,"
+            " (CASE WHEN p.state = 'verified' THEN 1 ELSE 0 END)::bigint FROM records r"
+            " LEFT JOIN replays p ON p.record_id = r.id"
+            " WHERE r.list = $1 AND ($3::int = 0 OR p.state = 'verified')"
+            " ORDER BY r.score DESC, r.id LIMIT $2",
+            {{list}, {std::to_string(limit)}, {verified_only ? "1" : "0"}});
         std::vector<ScoreRecord> records;
         for (int row = 0; row < rows.rows(); ++row)
             records.push_back({rows.integer(row, 0), rows.integer(row, 1), rows.text(row, 2),
-                               rows.integer(row, 3), rows.integer(row, 4), rows.text(row, 5)});
+                               rows.integer(row, 3), rows.integer(row, 4), rows.text(row, 5),
+                               rows.integer(row, 6) != 0});
         return records;
+    }
+
+    std::optional<ReplayJob> claim_replay(const std::string& claim,
+                                          int64_t stale_claims_before) override {
+        const Result rows =
+            db_.run(claim_replay_sql, {{claim}, {std::to_string(stale_claims_before)},
+                                       {std::to_string(std::time(nullptr))}});
+        if (rows.rows() == 0) return std::nullopt;
+        return ReplayJob{rows.integer(0, 0), rows.integer(0, 1), rows.integer(0, 2),
+                         rows.text(0, 3),    rows.integer(0, 4), rows.text(0, 5)};
+    }
+
+    bool finish_replay(int64_t record_id, const std::string& claim, ReplayState state,
+                       const std::string& detail) override {
+        const std::vector<Result> results = db_.run_pipelined(
+            {{"BEGIN", {}},
+             {"UPDATE replays SET state = $3, detail = $4, claim = '' WHERE record_id = $1"
+              " AND claim = $2 AND state = 'verifying'",
+              {{std::to_string(record_id)}, {claim}, {std::string(state_text(state))}, {detail}}},
+             {raise_version_sql, {}},
+             {"COMMIT", {}}});
+        return results[1].changed_a_row();
+    }
+
+    std::vector<ReplayInfo> replays(const std::string& list) override {
+        const Result rows = db_.run(
+            "SELECT r.id, r.score, r.name, r.level, r.submitted_at, r.address, p.platform,"
+            " p.gameplay_version, p.state, p.detail, p.uploaded_at, length(p.bytes)::bigint"
+            " FROM replays p JOIN records r ON r.id = p.record_id WHERE r.list = $1"
+            " ORDER BY r.score DESC, r.id",
+            {{list}});
+        std::vector<ReplayInfo> result;
+        for (int row = 0; row < rows.rows(); ++row) {
+            const auto state = state_from_text(rows.text(row, 8));
+            result.push_back({{rows.integer(row, 0), rows.integer(row, 1), rows.text(row, 2),
+                               rows.integer(row, 3), rows.integer(row, 4), rows.text(row, 5),
+                               state == ReplayState::verified},
+                              rows.text(row, 6),
+                              rows.integer(row, 7),
+                              state.value_or(ReplayState::failed),
+                              rows.text(row, 9),
+                              rows.integer(row, 10),
+                              rows.integer(row, 11)});
+        }
+        return result;
+    }
+
+    bool requeue_replay(const std::string& list, int64_t record_id) override {
+        const std::vector<Result> results = db_.run_pipelined(
+            {{"BEGIN", {}},
+             {"UPDATE replays SET state = 'pending', detail = '', claim = '' WHERE record_id ="
+              " (SELECT id FROM records WHERE list = $1 AND id = $2)",
+              {{list}, {std::to_string(record_id)}}},
+             {raise_version_sql, {}},
+             {"COMMIT", {}}});
+        return results[1].changed_a_row();
     }
 
     int64_t data_version() override {

@@ -1,5 +1,8 @@
 #include "score_server.h"
 
+#include <optional>
+#include <variant>
+
 #include "client_address.h"
 #include "validation.h"
 
@@ -16,6 +19,30 @@ constexpr int reading_threads = 4;
 constexpr auto stale_patience = 500ms;
 // How long stopping waits for the writer once the loops are done.
 constexpr auto writer_patience = 1s;
+// Uploaded replays waiting in the committer's queue, in bytes; past it an upload gets 503.
+constexpr int64_t max_replay_bytes_waiting = 64 << 20;
+constexpr std::string_view replay_path = "/net_replay.php";
+
+// Bytes of an upload, counted as waiting while any copy of the write's callbacks lives.
+class HeldBytes {
+public:
+    HeldBytes(std::atomic<int64_t>& total, int64_t bytes) : total_(total), bytes_(bytes) {
+        total_ += bytes_;
+    }
+    ~HeldBytes() { total_ -= bytes_; }
+    HeldBytes(const HeldBytes&) = delete;
+    HeldBytes& operator=(const HeldBytes&) = delete;
+
+private:
+    std::atomic<int64_t>& total_;
+    int64_t bytes_;
+};
+
+// A replay file starts with "QRPL", its format version and its gameplay version (little-endian).
+std::optional<int64_t> replay_gameplay_version(std::string_view bytes) {
+    if (bytes.size() < 8 || !bytes.starts_with("QRPL")) return std::nullopt;
+    return static_cast<unsigned char>(bytes[6]) | static_cast<unsigned char>(bytes[7]) << 8;
+}
 
 HttpReply line(int status, const std::string& text) {
     return {status, text + line_end};
@@ -41,6 +68,26 @@ std::unique_ptr<ScoreStore> open_database(const ServerConfig& config, StoreRole 
                       std::chrono::seconds(config.database_timeout_seconds));
 }
 
+// No workers when the server verifies nothing, or cannot: then the replays wait in the queue.
+std::unique_ptr<VerificationWorkers> verification_workers(
+    const ServerConfig& config, VerificationWorkers::Report report,
+    const std::function<void(const std::string&)>& log) {
+    if (config.verify_workers == 0) return nullptr;
+    const std::string program = config.verifier_program.empty()
+                                    ? ReplayVerifier::default_program()
+                                    : config.verifier_program;
+    auto verifier = std::make_unique<ReplayVerifier>(
+        program, VerifierLimits{config.verify_cpu_seconds, config.verify_memory_mib,
+                                int64_t{config.verify_max_minutes} * 60 * 75});
+    if (!verifier->runnable()) {
+        log("replays are not verified: cannot run the verifier " + program);
+        return nullptr;
+    }
+    return std::make_unique<VerificationWorkers>(
+        config.verify_workers, [&config] { return open_database(config, StoreRole::verifier); },
+        std::move(verifier), std::move(report), log);
+}
+
 std::vector<HttpFront::Endpoint> endpoints_of(const ServerConfig& config) {
     std::vector<HttpFront::Endpoint> endpoints = {{config.listen_address, config.port, false}};
     if (config.admin_port >= 0)
@@ -60,7 +107,7 @@ ScoreServer::ScoreServer(ServerConfig config)
           {endpoints_of(config_), config_.threads, config_.head_timeout_seconds,
            config_.timeout_seconds, config_.database_timeout_seconds, config_.max_connections,
            config_.max_connections_per_address, config_.max_requests_per_connection,
-           /*max_body_bytes*/ 0,
+           /*max_body_bytes*/ static_cast<size_t>(config_.max_replay_kib) * 1024,
            // Connections count against the client's network; a trusted proxy carries many
            // clients and is not capped.
            [this](const std::string& peer) {
@@ -81,7 +128,15 @@ ScoreServer::ScoreServer(ServerConfig config)
                            ? nullptr
                            : open_database(config_, StoreRole::reader)),
       readers_([this] { return open_database(config_, StoreRole::reader); }, reading_threads,
-               max_queued_reads) {}
+               max_queued_reads),
+      verifiers_(verification_workers(
+          config_,
+          [this](const ReplayJob& job, const VerifierOutcome& outcome) {
+              metrics_.record_verdict(job.platform, job.gameplay_version, state_text(outcome.state));
+              log_.message("replay of record " + std::to_string(job.record_id) + ": " +
+                           std::string(state_text(outcome.state)) + " (" + outcome.detail + ")");
+          },
+          [this](const std::string& text) { log_.message(text); })) {}
 
 ScoreServer::~ScoreServer() = default;
 
@@ -95,6 +150,7 @@ int ScoreServer::admin_port() const {
 
 bool ScoreServer::run() {
     http_.run();
+    if (verifiers_) verifiers_->stop();
     return committer_.finish(writer_patience);
 }
 
@@ -115,19 +171,25 @@ std::string ScoreServer::client_of(const HttpRequest& request) const {
 
 void ScoreServer::route(const HttpRequest& request, ReplySlot slot) {
     if (request.admin) return route_admin(request, slot);
-    // Only GET, exact paths, byte-exact queries.
-    if (request.method != "GET") return slot.send(line(405, "only GET is served"));
+    // Exact paths, byte-exact queries; GET only, but for the replays that come with a body.
     const std::string_view target = request.target;
     const size_t question = target.find('?');
     const std::string_view path = target.substr(0, question);
     const QueryString query = parse_query_string(
         question == std::string_view::npos ? std::string_view() : target.substr(question + 1));
+    if (path == replay_path) {
+        if (request.method != "POST") return slot.send(line(405, "replays are sent with POST"));
+        return answer_upload(query, client_of(request), request.body, slot);
+    }
+    if (request.method != "GET") return slot.send(line(405, "only GET is served"));
     if (path == "/net_getsize.php") return answer_size(query, slot);
     if (path == "/net_write.php") return answer_write(query, client_of(request), slot);
     if (path == "/net_counter.php") return answer_counter(query, client_of(request), slot);
     // Any other path is a list: "/" followed by one list name, nothing more.
-    if (path.size() > 1 && path[0] == '/' && is_identifier(path.substr(1)))
-        return answer_list(std::string(path.substr(1)), slot);
+    if (path.size() > 1 && path[0] == '/' && is_identifier(path.substr(1))) {
+        const std::string* marks = find(query, "marks");
+        return answer_list(std::string(path.substr(1)), marks && *marks == "1", slot);
+    }
     slot.send(line(404, "not found"));
 }
 
@@ -176,37 +238,76 @@ void ScoreServer::answer_size(const QueryString& query, ReplySlot& slot) {
     });
 }
 
-void ScoreServer::answer_write(const QueryString& query, const std::string& client,
-                               ReplySlot& slot) {
-    if (!query.error.empty()) return slot.send(line(400, query.error));
+namespace {
+
+// The record a write or an upload names, or the 400 that refuses it.
+std::variant<RecordWrite, HttpReply> record_of(const QueryString& query,
+                                               const std::string& client) {
+    if (!query.error.empty()) return line(400, query.error);
     for (const char* key : {"f", "s", "n", "l"})
-        if (!find(query, key)) return slot.send(line(400, std::string("missing parameter ") + key));
+        if (!find(query, key)) return line(400, std::string("missing parameter ") + key);
     const std::string& list = *find(query, "f");
     const std::string& name = *find(query, "n");
     const auto score = parse_whole_number(*find(query, "s"), max_score);
     const auto level = parse_whole_number(*find(query, "l"), max_level);
-    if (!is_identifier(list)) return slot.send(line(400, "bad list name"));
-    if (!score)
-        return slot.send(
-            line(400, "bad score: a whole number from 0 to " + std::to_string(max_score)));
-    if (!level)
-        return slot.send(
-            line(400, "bad level: a whole number from 0 to " + std::to_string(max_level)));
+    if (!is_identifier(list)) return line(400, "bad list name");
+    if (!score) return line(400, "bad score: a whole number from 0 to " + std::to_string(max_score));
+    if (!level) return line(400, "bad level: a whole number from 0 to " + std::to_string(max_level));
     if (!is_player_name(name))
-        return slot.send(line(400, "bad name: up to " + std::to_string(max_player_name_length) +
-                                       " printable characters"));
+        return line(400, "bad name: up to " + std::to_string(max_player_name_length) +
+                             " printable characters");
+    return RecordWrite{list, name, *score, *level, client};
+}
+
+}  // namespace
+
+void ScoreServer::answer_write(const QueryString& query, const std::string& client,
+                               ReplySlot& slot) {
+    auto record = record_of(query, client);
+    if (auto* refusal = std::get_if<HttpReply>(&record)) return slot.send(std::move(*refusal));
+    commit_record(std::move(std::get<RecordWrite>(record)), client, "stored", slot);
+}
+
+void ScoreServer::answer_upload(const QueryString& query, const std::string& client,
+                                std::string body, ReplySlot& slot) {
+    auto record = record_of(query, client);
+    if (auto* refusal = std::get_if<HttpReply>(&record)) return slot.send(std::move(*refusal));
+    const std::string* platform = find(query, "p");
+    if (platform && !is_identifier(*platform)) return slot.send(line(400, "bad platform"));
+    const auto version = replay_gameplay_version(body);
+    if (!version) return slot.send(line(400, "the body is not a replay"));
+    if (replay_bytes_waiting_ + static_cast<int64_t>(body.size()) > max_replay_bytes_waiting) {
+        metrics_.write_queue_full++;
+        return slot.send(line(503, "too many replays waiting"));
+    }
+    commit_record(ReplayUpload{std::move(std::get<RecordWrite>(record)), std::move(body),
+                               platform ? *platform : "unknown", *version},
+                  client, "queued", slot);
+}
+
+void ScoreServer::commit_record(Write write, const std::string& client,
+                                const std::string& stored, ReplySlot& slot) {
     if (!write_limiter_.allow(client_network(client))) {
         metrics_.rate_limited++;
         return slot.send(line(429, "too many scores from this address"));
     }
+    const auto* upload = std::get_if<ReplayUpload>(&write);
+    const auto held = std::make_shared<HeldBytes>(
+        replay_bytes_waiting_, upload ? static_cast<int64_t>(upload->bytes.size()) : 0);
+    const bool is_upload = upload != nullptr;
     auto shared = share(slot);
     const bool queued = committer_.submit(
-        RecordWrite{list, name, *score, *level, client},
-        [this, shared](std::optional<WriteOutcome> outcome) {
+        std::move(write),
+        [this, shared, held, stored, is_upload](std::optional<WriteOutcome> outcome) {
             if (!outcome) return shared->send(storage_unavailable());
             database_reachable_ = true;
             switch (std::get<WriteResult>(*outcome)) {
-                case WriteResult::stored: return shared->send(line(200, "stored"));
+                case WriteResult::stored:
+                    if (is_upload) {
+                        metrics_.replays_queued++;
+                        if (verifiers_) verifiers_->wake();
+                    }
+                    return shared->send(line(200, stored));
                 case WriteResult::already_stored:
                     return shared->send(line(200, "already stored"));
                 case WriteResult::banned:
@@ -250,12 +351,18 @@ void ScoreServer::answer_counter(const QueryString& query, const std::string& cl
     }
 }
 
-void ScoreServer::answer_list(const std::string& list, ReplySlot& slot) {
-    answer_from_cache(slot, "/" + list, [this, list](ScoreStore& store) {
-        std::string lines;
-        for (const ScoreRecord& record : store.best_records(list, config_.top_count))
+// Three lines a record, as every client reads them; with marks, a first line "marks" tells a
+// client that a fourth line follows each record: 1 when its replay was verified, else 0.
+void ScoreServer::answer_list(const std::string& list, bool marked, ReplySlot& slot) {
+    const std::string key = (marked ? "/?" : "/") + list;
+    answer_from_cache(slot, key, [this, list, marked](ScoreStore& store) {
+        std::string lines = marked ? std::string("marks") + line_end : "";
+        for (const ScoreRecord& record :
+             store.best_records(list, config_.top_count, config_.list_verified_only)) {
             lines += std::to_string(record.score) + line_end + record.name + line_end +
                      std::to_string(record.level) + line_end;
+            if (marked) lines += (record.verified ? "1" : "0") + std::string(line_end);
+        }
         return lines;
     });
 }

@@ -20,6 +20,7 @@
 #include "reply_cache.h"
 #include "request_log.h"
 #include "server_config.h"
+#include "verification_workers.h"
 
 namespace scored {
 
@@ -50,8 +51,14 @@ private:
     void route_admin(const HttpRequest& request, ReplySlot& slot);
     void answer_size(const QueryString& query, ReplySlot& slot);
     void answer_write(const QueryString& query, const std::string& client, ReplySlot& slot);
+    void answer_upload(const QueryString& query, const std::string& client, std::string body,
+                       ReplySlot& slot);
+    // Stores the write (a record or a replay upload) through the committer and answers how it
+    // went; `stored` is the answer when it was stored.
+    void commit_record(Write write, const std::string& client, const std::string& stored,
+                       ReplySlot& slot);
     void answer_counter(const QueryString& query, const std::string& client, ReplySlot& slot);
-    void answer_list(const std::string& list, ReplySlot& slot);
+    void answer_list(const std::string& list, bool marked, ReplySlot& slot);
     void answer_health(ReplySlot& slot);
     // The reply under `key`, from the cache when it is current, else computed by the read pool.
     void answer_from_cache(ReplySlot& slot, const std::string& key, Compute compute);
@@ -75,6 +82,8 @@ private:
     std::unique_ptr<ScoreStore> version_watcher_;
     std::mutex version_mutex_;
     ReadPool readers_;
+    std::atomic<int64_t> replay_bytes_waiting_ = 0;  // uploads in the committer's queue
+    std::unique_ptr<VerificationWorkers> verifiers_;  // none when this server verifies nothing
 };
 
 }  // namespace scored

@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 
 #include "postgres_store.h"
@@ -56,6 +57,29 @@ bool looks_like_url_or_settings(const std::string& location) {
 }
 
 }  // namespace
+
+namespace {
+constexpr std::array<std::pair<ReplayState, std::string_view>, 6> state_texts = {{
+    {ReplayState::pending, "pending"},
+    {ReplayState::verifying, "verifying"},
+    {ReplayState::verified, "verified"},
+    {ReplayState::rejected, "rejected"},
+    {ReplayState::unverifiable, "unverifiable"},
+    {ReplayState::failed, "failed"},
+}};
+}  // namespace
+
+std::string_view state_text(ReplayState state) {
+    for (const auto& [known, text] : state_texts)
+        if (known == state) return text;
+    return "failed";
+}
+
+std::optional<ReplayState> state_from_text(std::string_view text) {
+    for (const auto& [state, known] : state_texts)
+        if (known == text) return state;
+    return std::nullopt;
+}
 
 bool is_postgres_location(const std::string& location) {
     return location.starts_with("postgresql://") || location.starts_with("postgres://");

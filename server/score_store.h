@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@ struct ScoreRecord {
     int64_t level = 0;
     int64_t submitted_at = 0;  // Unix seconds
     std::string address;       // the client that sent it ("" for records older than this column)
+    bool verified = false;     // its replay was played again and reached this score and level
 };
 
 struct RecordWrite {
@@ -43,7 +45,44 @@ struct CounterHit {
     std::string counter;
 };
 
-using Write = std::variant<RecordWrite, CounterHit>;
+// A game's replay sent with its record: the record is stored as a RecordWrite would be, and the
+// replay waits for verification. A record whose replay was verified keeps it.
+struct ReplayUpload {
+    RecordWrite record;
+    std::string bytes;
+    std::string platform;  // the build that recorded it, as the client names it
+    int64_t gameplay_version = 0;
+};
+
+using Write = std::variant<RecordWrite, CounterHit, ReplayUpload>;
+
+// Where a replay's verification stands. rejected: the replay does not reach its record (a
+// checkpoint that diverged, another final score, a malformed file, a limit passed); failed: the
+// verifier could not run, so nothing is known yet.
+enum class ReplayState { pending, verifying, verified, rejected, unverifiable, failed };
+std::string_view state_text(ReplayState state);
+std::optional<ReplayState> state_from_text(std::string_view text);
+
+// A replay handed to one verification worker.
+struct ReplayJob {
+    int64_t record_id = 0;
+    int64_t score = 0;
+    int64_t level = 0;
+    std::string platform;
+    int64_t gameplay_version = 0;
+    std::string bytes;
+};
+
+// A replay as the operator sees it.
+struct ReplayInfo {
+    ScoreRecord record;
+    std::string platform;
+    int64_t gameplay_version = 0;
+    ReplayState state = ReplayState::pending;
+    std::string detail;  // why it was rejected or failed
+    int64_t uploaded_at = 0;
+    int64_t size = 0;
+};
 
 enum class WriteResult { stored, already_stored, banned };
 // For a record, how it went; for a counter hit, the new total.
@@ -55,8 +94,8 @@ using WriteOutcome = std::variant<WriteResult, int64_t>;
 enum class Sync { full, normal };
 
 // What a connection is for. A writer creates the database and its schema when missing; an
-// operator connection needs an existing database; a reader only reads.
-enum class StoreRole { writer, reader, operator_tool };
+// operator or verifier connection needs an existing database; a reader only reads.
+enum class StoreRole { writer, reader, operator_tool, verifier };
 
 // A failure the same transaction may simply be run again after (a deadlock between servers).
 struct RetryableStoreError : std::runtime_error {
@@ -75,16 +114,32 @@ public:
 
     virtual int64_t counter_total(const std::string& counter) = 0;
     virtual int64_t record_count(const std::string& list) = 0;
-    // Highest score first, earlier submissions first among equal scores.
-    virtual std::vector<ScoreRecord> best_records(const std::string& list, int64_t limit) = 0;
+    // Highest score first, earlier submissions first among equal scores; with verified_only,
+    // only the records whose replay was verified.
+    virtual std::vector<ScoreRecord> best_records(const std::string& list, int64_t limit,
+                                                  bool verified_only) = 0;
     // Changes whenever a list may have changed: lets cached replies notice.
     virtual int64_t data_version() = 0;
+
+    // The verification queue. Takes the replay waiting longest, or one whose claim was made
+    // before `stale_claims_before` (Unix seconds: its worker died), for the claim `claim`;
+    // nothing when none waits. Two claims never get the same replay, also across servers.
+    virtual std::optional<ReplayJob> claim_replay(const std::string& claim,
+                                                  int64_t stale_claims_before) = 0;
+    // Stores the verdict while the replay is still under that claim: false when it is not (a
+    // new upload or the operator put it back in the queue meanwhile).
+    virtual bool finish_replay(int64_t record_id, const std::string& claim, ReplayState state,
+                               const std::string& detail) = 0;
 
     // Operator commands, each its own transaction.
     virtual bool remove_record(const std::string& list, int64_t id) = 0;
     virtual bool add_ban(const Ban& ban) = 0;   // false when it was there already
     virtual bool lift_ban(const Ban& ban) = 0;  // false when there was no such ban
     virtual std::vector<Ban> bans(const std::string& list) = 0;
+    // The list's records that have a replay, best first.
+    virtual std::vector<ReplayInfo> replays(const std::string& list) = 0;
+    // Puts the record's replay back in the queue; false when the record has none.
+    virtual bool requeue_replay(const std::string& list, int64_t record_id) = 0;
 };
 
 // A location starting with "postgresql://" or "postgres://" is a PostgreSQL connection URL;

@@ -33,6 +33,8 @@ const std::map<std::string, CommandSpec, std::less<>> commands = {
     {"remove", {Command::remove_record, 2}},
     {"ban", {Command::ban, 3}},
     {"unban", {Command::unban, 3}},
+    {"replays", {Command::list_replays, 1}},
+    {"reverify", {Command::reverify, 2}},
 };
 
 // A word is repeated in an error only when it cannot be a URL, a setting or a password: a
@@ -78,6 +80,10 @@ Commands:
                         IPv6 address bans its whole /64)
   unban LIST name NAME, unban LIST address ADDR
                         lift that ban
+  replays LIST          print the records of LIST that were sent with a replay, with where
+                        its verification stands (pending, verifying, verified, rejected,
+                        unverifiable, failed) and why a rejected or failed one was
+  reverify LIST ID      verify the replay of record ID of LIST again
 The operator commands work while servers run; the servers see the change at once.
 
 Options:
@@ -133,18 +139,36 @@ Options:
                         one, shown in the log)
   --admin-listen ADDR   address of the admin port (default 127.0.0.1: this machine only)
   --log-file PATH       log to PATH instead of stderr; SIGHUP reopens it (for log rotation)
+  --max-replay-kib N    largest replay accepted, in KiB (default 512: over an hour of play)
+  --verify-workers N    replays verified at once by this server (default 1); 0 leaves the
+                        queue to other servers sharing the PostgreSQL database
+  --verifier PATH       the replay verifier (default: quorvane-verify beside this program,
+                        else on the PATH)
+  --verify-cpu S        CPU seconds one verification may take (default 60)
+  --verify-memory MIB   memory one verification may take (default 512; 0 = unlimited)
+  --verify-max-minutes M
+                        longest game verified, in minutes of play (default 240)
+  --listed all|verified all (default): lists show every record; verified: only records
+                        whose replay was verified
   --help                show this text
 
-Requests (GET only; replies are text/plain, ISO-8859-1, every line ending in CR LF):
-  /net_getsize.php?s=LIST                      number of records of LIST (0 for an empty LIST)
-  /net_write.php?f=LIST&s=SCORE&n=NAME&l=LEVEL store a record (sent again: stored once)
-  /net_counter.php?f=COUNTER                   add one to COUNTER, answer the new total
-  /LIST                                        best records of LIST, three lines each:
+Requests (replies are text/plain, ISO-8859-1, every line ending in CR LF):
+  GET /net_getsize.php?s=LIST                  number of records of LIST (0 for an empty LIST)
+  GET /net_write.php?f=LIST&s=SCORE&n=NAME&l=LEVEL
+                                               store a record (sent again: stored once)
+  GET /net_counter.php?f=COUNTER               add one to COUNTER, answer the new total
+  GET /LIST                                    best records of LIST, three lines each:
                                                score, name, level
+  GET /LIST?marks=1                            the line "marks", then four lines a record:
+                                               score, name, level, 1 if verified else 0
+  POST /net_replay.php?f=LIST&s=SCORE&n=NAME&l=LEVEL&p=PLATFORM
+                                               store the record as a write does and queue the
+                                               game's replay (the body) for verification;
+                                               a write under the same rate limit
 LIST and COUNTER: 1-32 of A-Z a-z 0-9 _ - . (no ".."). SCORE: 0-999999999. LEVEL: 0-9999.
 NAME: percent-encoded bytes, up to 32 printable Latin-1 characters.
 A bad request gets 400 and a one-line reason, an unknown path 404, a banned write 403, a
-write over its limit 429, a storage failure 503. Rate limits are kept by each server process.
+replay over --max-replay-kib 413, a write over its limit 429, a storage failure 503. Rate limits are kept by each server process.
 Each request is logged on stderr (or the --log-file). SIGTERM or SIGINT stops the server
 cleanly; a second one stops it at once. SIGHUP reopens the log file.
 )";
@@ -199,6 +223,17 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
         {"--admin-port", int_option(c.admin_port, 0, 65535)},
         {"--admin-listen", text_option(c.admin_address)},
         {"--log-file", text_option(c.log_file)},
+        {"--max-replay-kib", int_option(c.max_replay_kib, 1, 4096)},
+        {"--verify-workers", int_option(c.verify_workers, 0, 64)},
+        {"--verifier", text_option(c.verifier_program)},
+        {"--verify-cpu", int_option(c.verify_cpu_seconds, 1, 3600)},
+        {"--verify-memory", int_option(c.verify_memory_mib, 0, 1'048'576)},
+        {"--verify-max-minutes", int_option(c.verify_max_minutes, 1, 240)},
+        {"--listed",
+         [&](const std::string& v) {
+             c.list_verified_only = v == "verified";
+             return v == "verified" || v == "all";
+         }},
     };
 
     std::vector<std::string> words;
@@ -242,7 +277,7 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     const auto command = commands.find(words.front());
     if (command == commands.end()) {
         result.error = "unknown command " + shown_word(words.front(), "") +
-                       " (the commands are serve, list, remove, ban and unban)";
+                       " (the commands are serve, list, remove, ban, unban, replays and reverify)";
         return result;
     }
     if (words.size() - 1 != command->second.operands) {

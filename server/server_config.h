@@ -32,11 +32,19 @@ struct ServerConfig {
     std::string log_file;  // empty = stderr
     // For PostgreSQL, when not in the URL (read from --db-password-file). Never log it.
     std::string database_password;
+    // Replays sent with scores: the largest accepted, and how they are verified.
+    int max_replay_kib = 512;
+    int verify_workers = 1;  // threads of this server verifying; 0 = leave it to other servers
+    std::string verifier_program;  // empty: quorvane-verify beside the server, or on the PATH
+    int verify_cpu_seconds = 60;
+    int verify_memory_mib = 512;  // 0 = unlimited
+    int verify_max_minutes = 240;
+    bool list_verified_only = false;  // lists show only records whose replay was verified
 
     static int default_threads();
 };
 
-enum class Command { serve, list_records, remove_record, ban, unban, help };
+enum class Command { serve, list_records, remove_record, ban, unban, list_replays, reverify, help };
 
 struct CommandLine {
     ServerConfig config;

@@ -231,7 +231,8 @@ TEST_F(ReplayTest, ForgedAndDamagedReplaysAreRejected) {
     EXPECT_EQ(verify_replay(bytes.substr(0, bytes.size() - 1)).kind, Verdict::malformed);
     EXPECT_EQ(verify_replay(bytes.substr(0, bytes.size() / 2)).kind, Verdict::malformed);
     EXPECT_EQ(verify_replay(std::string(max_replay_bytes + 1, 'Q')).kind, Verdict::malformed);
-    EXPECT_EQ(verify_replay(bytes).kind, Verdict::verified);  // and the original still passes
+    EXPECT_EQ(verify_replay(bytes, good.frame_count() - 1).kind, Verdict::malformed) << "over the frame limit";
+    EXPECT_EQ(verify_replay(bytes, good.frame_count()).kind, Verdict::verified);  // the original still passes
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "hostile_clients.h"
 #include "operator_commands.h"
 #include "score_store.h"
+#include "running_server.h"
 #include "server_test_support.h"
 #include "test_database.h"
 
@@ -26,26 +27,6 @@ using testing::http_get;
 using testing::HttpReply;
 using testing::TempDir;
 using testing::TestDatabase;
-
-class RunningServer {
-public:
-    explicit RunningServer(ServerConfig config) : server_(std::move(config)) {
-        port_ = server_.bind();
-        if (port_ > 0) thread_ = std::thread([this] { server_.run(); });
-    }
-    ~RunningServer() {
-        server_.stop();
-        if (thread_.joinable()) thread_.join();
-    }
-    HttpReply get(const std::string& target) const { return http_get(port_, target); }
-    int port() const { return port_; }
-    int admin_port() const { return server_.admin_port(); }
-
-private:
-    ScoreServer server_;
-    int port_ = -1;
-    std::thread thread_;
-};
 
 // Runs on SQLite, and on PostgreSQL inside postgres_cluster.sh (see test_database.h).
 class ScoreServerTest : public ::testing::Test {

@@ -1,0 +1,52 @@
+#pragma once
+// Plays an uploaded replay again with the game's own verifier program (quorvane-verify), in a
+// child process that cannot open a socket, with its CPU time, memory, frames and output bounded,
+// and turns the program's one line into a verdict on the record the replay was sent with.
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "score_store.h"
+
+struct sock_filter;
+
+namespace scored {
+
+struct VerifierLimits {
+    int cpu_seconds = 60;     // of one verification; past it the replay is rejected
+    int memory_mib = 512;     // address space of the verifier; 0 = unlimited
+    int64_t max_frames = 4ll * 3600 * 75;  // four hours of play
+};
+
+struct VerifierOutcome {
+    ReplayState state = ReplayState::failed;
+    std::string detail;  // the verifier's line, or why it could not tell
+};
+
+class ReplayVerifier {
+public:
+    // Throws when the sandbox's system-call filter cannot be built.
+    ReplayVerifier(std::string program, VerifierLimits limits);
+    ~ReplayVerifier();
+    ReplayVerifier(const ReplayVerifier&) = delete;
+    ReplayVerifier& operator=(const ReplayVerifier&) = delete;
+
+    // Verified only when the replay reaches exactly the job's score and level. Safe to call from
+    // several threads at once. Once `cancel` turns true the child is killed and the outcome is
+    // failed.
+    VerifierOutcome verify(const ReplayJob& job, const std::atomic<bool>& cancel) const;
+    const VerifierLimits& limits() const { return limits_; }
+    // Whether the program exists and may be run.
+    bool runnable() const;
+
+    // quorvane-verify beside the running program, else the one on the PATH.
+    static std::string default_program();
+
+private:
+    std::string program_;
+    VerifierLimits limits_;
+    std::vector<sock_filter> no_sockets_;
+};
+
+}  // namespace scored
