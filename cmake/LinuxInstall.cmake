@@ -41,7 +41,8 @@ install(FILES ${linux_files}/quorvane.6 ${linux_files}/orbel-gallery.6 DESTINATI
 # --- the score server -------------------------------------------------------------------------
 set(QUORVANE_SCORED_CONFIG ${CMAKE_INSTALL_FULL_SYSCONFDIR}/quorvane-scored/quorvane-scored.conf)
 configure_file(${linux_files}/quorvane-scored.service.in ${CMAKE_BINARY_DIR}/packaging/quorvane-scored.service @ONLY)
-install(TARGETS quorvane-scored RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT server)
+# The server runs the game's replay verifier, which it looks for beside itself.
+install(TARGETS quorvane-scored quorvane-verify RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT server)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/quorvane-scored.service DESTINATION ${QUORVANE_SYSTEMD_UNIT_DIR} COMPONENT server)
 # Readable by root only: it may name a database URL. systemd reads it before the service starts.
 install(FILES ${linux_files}/quorvane-scored.conf DESTINATION ${config_dir}

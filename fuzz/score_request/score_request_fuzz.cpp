@@ -56,6 +56,7 @@ public:
         config.database = (folder_ / "scores.db").string();
         config.sync = scored::Sync::normal;
         config.threads = 1;
+        config.verify_workers = 0;  // requests only: no verifier runs beside the fuzzer
         config.writes_per_minute = 0;  // every write reaches validation and storage
         config.counter_hits_per_minute = 0;
         config.trusted_proxies = {"127.0.0.1"};

@@ -68,10 +68,10 @@ case $check in
       /usr/share/doc/quorvane/copyright /usr/share/doc/quorvane/changelog.gz
     expect_depends "$game" libsdl2-2.0-0 libcurl4 libfreetype6 libpng16-16 libvorbisfile3 libepoxy0 libc6
     server=$(package quorvane-scored)
-    expect_files "$server" /usr/bin/quorvane-scored /lib/systemd/system/quorvane-scored.service \
+    expect_files "$server" /usr/bin/quorvane-scored /usr/bin/quorvane-verify /lib/systemd/system/quorvane-scored.service \
       /etc/quorvane-scored/quorvane-scored.conf /usr/share/man/man8/quorvane-scored.8.gz \
       /usr/share/doc/quorvane-scored/copyright
-    expect_depends "$server" libsqlite3-0 libpq5 adduser
+    expect_depends "$server" libsqlite3-0 libpq5 libseccomp2 adduser
     [ "$(dpkg-deb --ctrl-tarfile "$server" | tar -xO ./conffiles)" = /etc/quorvane-scored/quorvane-scored.conf ] ||
       fail "the server's configuration file is not a conffile"
     dev=$(package liborbel-dev)
@@ -128,6 +128,7 @@ case $check in
       sleep 0.1
     done
     grep -q "listening on" "$work/server.log" || fail "the server does not start with the configured options: $(cat "$work/server.log")"
+    ! grep -q "replays are not verified" "$work/server.log" || fail "the server cannot run its replay verifier: $(cat "$work/server.log")"
     kill "$server"
     wait "$server" || fail "the server did not stop cleanly: $(cat "$work/server.log")"
     ;;
