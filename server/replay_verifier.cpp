@@ -168,6 +168,8 @@ VerifierOutcome ReplayVerifier::verify(const ReplayJob& job, const std::atomic<b
         const int null = open("/dev/null", O_RDWR);
         if (null < 0 || dup2(null, 0) < 0 || dup2(out[1], 1) < 0 || dup2(null, 2) < 0)
             _exit(sandbox_failed);
+        // Nothing of the server's may reach the verifier, should a descriptor lack close-on-exec.
+        close_range(3, ~0U, 0);
         // SIGXCPU at the soft limit, SIGKILL one second later.
         if (setrlimit(RLIMIT_CPU, &cpu) != 0 || setrlimit(RLIMIT_CORE, &nothing) != 0 ||
             setrlimit(RLIMIT_FSIZE, &nothing) != 0 || setrlimit(RLIMIT_NOFILE, &few_files) != 0 ||

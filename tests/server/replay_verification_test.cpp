@@ -106,6 +106,8 @@ TEST_F(ReplayQueue, AReplayThatReachesItsScoreIsMarkedVerifiedAndAForgedGetIsNot
         EXPECT_EQ(server.get("/net_write.php?f=main&s=999999&n=FORGER&l=9").body, "stored\r\n");
         EXPECT_EQ(testing::http_post(server.port(), upload_target("ANNA", 5, 1), short_game()).body,
                   "queued\r\n");
+        // Asked while the replay may still wait: the cached list must not outlive the verdict.
+        EXPECT_EQ(server.get("/main?marks=1").status, 200);
         wait_for_verdicts();
         EXPECT_EQ(server.get("/main?marks=1").body,
                   "marks\r\n999999\r\nFORGER\r\n9\r\n0\r\n5\r\nANNA\r\n1\r\n1\r\n");
