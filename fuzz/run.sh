@@ -39,7 +39,7 @@ libfuzzer_flags() {
   local target=$1 dir=$root/fuzz/$1
   echo -timeout=60 -rss_limit_mb=2560 -print_final_stats=1
   [ -f "$dir/$target.dict" ] && echo "-dict=$dir/$target.dict"
-  # Targets whose inputs are whole files bigger than libFuzzer's default length name their own.
+  # A target's own flags: a longer input for whole files, or a tighter allocation limit.
   [ -f "$dir/flags" ] && cat "$dir/flags"
   return 0
 }
