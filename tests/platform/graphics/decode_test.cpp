@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#endif
+
 #include "graphics/decode.h"
 
 namespace kit::detail {
@@ -217,6 +221,25 @@ TEST(DecodePicture, RefusesPicturesPastTheSizeLimit) {
     png_save_uint_32(&huge[29], static_cast<png_uint_32>(crc32(0, &huge[12], 17)));  // IHDR checksum
     EXPECT_FALSE(decode_picture(huge));
 }
+
+#ifdef __linux__
+std::uint64_t peak_resident_kib() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<std::uint64_t>(usage.ru_maxrss);
+}
+
+TEST(DecodePicture, AHeaderClaimingManyPixelsCostsOnlyWhatTheFileHolds) {
+    // 8192 x 8192 RGBA claimed (256 MiB of pixels), a few rows' worth of data behind it.
+    Bytes png = write_png(1, 1, PNG_FORMAT_RGBA, {1, 2, 3, 4});
+    const std::uint8_t dimensions[9] = {0, 0, 0x20, 0, 0, 0, 0x20, 0, 8};
+    std::memcpy(&png[16], dimensions, 9);
+    png_save_uint_32(&png[29], static_cast<png_uint_32>(crc32(0, &png[12], 17)));  // IHDR checksum
+    const std::uint64_t before = peak_resident_kib();
+    EXPECT_FALSE(decode_picture(png));
+    EXPECT_LT(peak_resident_kib() - before, 64u * 1024) << "KiB more at the peak";
+}
+#endif
 
 TEST(ResizeBilinear, InterpolatesEveryChannelBetweenPixelCentres) {
     Pixmap source(2, 1);
