@@ -54,7 +54,35 @@ def wav(channels, bits, rate, frames):
     return b"RIFF" + struct.pack("<I", len(body)) + body
 write("sound", "mono8.wav", wav(1, 8, 11025, 64))
 write("sound", "stereo16.wav", wav(2, 16, 44100, 48))
+
+# Replay: a short made-up game (its checkpoint is no real state's, so it plays to a mismatch).
+import zlib
+def varint(n):
+    out = b""
+    while n >= 0x80:
+        out += bytes([n & 0x7F | 0x80]); n >>= 7
+    return out + bytes([n])
+def run(frames, held=0, played=True, presses={}):
+    flags = held | (0x40 if played else 0) | (0x80 if presses else 0)
+    out = varint(frames) + bytes([flags])
+    if presses:
+        out += bytes([sum(1 << c for c in presses)]) + b"".join(varint(presses[c]) for c in sorted(presses))
+    return out
+runs = [run(40), run(1, 0x10, presses={4: 1}), run(60, 0x11), run(20, played=False), run(1, 0x02, presses={1: 1, 4: 2}), run(158, 0x06)]
+frames = 40 + 1 + 60 + 20 + 1 + 158
+body = (b"QRPL" + struct.pack("<HHIqBiiiIiiQ", 1, 1, 11, 50000, 2, 250, -1, 6, 75, 120, 1, 0x1234) +
+        varint(len(runs)) + b"".join(runs) + varint((frames - 1) // 75) + struct.pack("<Q", 0xFEED) * ((frames - 1) // 75))
+write("replay", "made_up_280_frames.qrp", body + struct.pack("<I", zlib.crc32(body)))
 EOF
+
+# Replays of real games: the golden games the replay test records, when the game's tests are built.
+replay_test=${QUORVANE_BUILD:-$root/build}/tests/game/game_replay_test
+if [ -x "$replay_test" ]; then
+  recorded=$(mktemp -d)
+  TMPDIR=$recorded "$replay_test" --gtest_filter='*FreshVerifierProcess*' >/dev/null
+  for game in short_game pause_in_the_middle; do cp "$recorded"/*/replay_$game.qrp "$fuzz/replay/seeds/$game.qrp"; done
+  rm -rf "$recorded"
+fi
 
 seeds=$fuzz/picture/seeds
 mkdir -p "$seeds"

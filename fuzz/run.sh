@@ -39,7 +39,7 @@ libfuzzer_flags() {
   local target=$1 dir=$root/fuzz/$1
   echo -timeout=60 -rss_limit_mb=2560 -print_final_stats=1
   [ -f "$dir/$target.dict" ] && echo "-dict=$dir/$target.dict"
-  # Targets whose inputs are whole files bigger than libFuzzer's default length name their own.
+  # A target's own flags: a longer input for whole files, or a tighter allocation limit.
   [ -f "$dir/flags" ] && cat "$dir/flags"
   return 0
 }
@@ -76,7 +76,7 @@ long_target() {
   local corpus=$work/corpus/$target findings=$work/findings/$target log=$work/logs/$target.log
   mkdir -p "$corpus" "$findings" "$work/logs"
   # One fork job keeps going after a finding, so a run collects every kind of failure it meets.
-  nice -n 10 "$build/fuzz/fuzz_$target" $(libfuzzer_flags "$target") -max_total_time="$seconds" \
+  nice -n 15 "$build/fuzz/fuzz_$target" $(libfuzzer_flags "$target") -max_total_time="$seconds" \
     -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
     -artifact_prefix="$findings/" "$corpus" $(inputs "$target") >"$log" 2>&1 || true
   echo "fuzz $target: ${seconds}s ($(summary "$log")), $(find "$findings" -type f | wc -l) findings in $findings"

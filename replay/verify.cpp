@@ -128,7 +128,8 @@ Verdict play_again(const Replay& replay, Verdict v) {
                 v.kind = Verdict::verified;
                 return v;
             }
-            if (frame % replay.checkpoint_interval == 0) {
+            // No periodic hash is kept for the last frame: the final state's hash stands for it.
+            if (frame % replay.checkpoint_interval == 0 && frame != last_frame) {
                 const std::size_t index = frame / replay.checkpoint_interval - 1;
                 if (gameplay_state_hash() != replay.checkpoints[index]) {
                     return mismatch(v, static_cast<std::uint32_t>(index + 1), "state differs at frame " + std::to_string(frame));

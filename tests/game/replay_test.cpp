@@ -8,6 +8,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "frontend/main_menu.h"
 #include "frontend/name_entry.h"
@@ -201,6 +202,18 @@ void go_on_paused(Replay& r) {
     r.checkpoints.resize((r.frame_count() - 1) / r.checkpoint_interval);
 }
 
+// The game cut off at a checkpoint's frame, with the hashes of the frames kept: it does not end.
+void cut_at_a_checkpoint(Replay& r) {
+    const std::uint64_t keep = 4ull * r.checkpoint_interval;
+    std::vector<FrameRun> runs;
+    for (std::uint64_t frames = 0; frames < keep; frames += runs.back().frames) {
+        runs.push_back(r.runs[runs.size()]);
+        runs.back().frames = static_cast<std::uint32_t>(std::min<std::uint64_t>(runs.back().frames, keep - frames));
+    }
+    r.runs = runs;
+    r.checkpoints.resize(3);
+}
+
 TEST_F(ReplayTest, ForgedAndDamagedReplaysAreRejected) {
     const std::string bytes = replay_of("levels_bonuses_class4");
     const Replay good = *decode_replay(bytes).replay;
@@ -209,6 +222,7 @@ TEST_F(ReplayTest, ForgedAndDamagedReplaysAreRejected) {
         {"score one too high", [](Replay& r) { r.final_score += 1; }, Verdict::mismatch},
         {"level one too high", [](Replay& r) { r.final_level += 1; }, Verdict::mismatch},
         {"a game that goes on", go_on_paused, Verdict::mismatch},
+        {"a game cut off at a checkpoint", cut_at_a_checkpoint, Verdict::mismatch},
         {"unknown gameplay version", [](Replay& r) { r.gameplay_version += 1; }, Verdict::unverifiable},
         {"a faster gun", [](Replay& r) { r.start.fire_interval_ms = 50; }, Verdict::malformed},
         {"a fifth weapon class", [](Replay& r) { r.start.weapon_class = 5; }, Verdict::malformed},
@@ -227,6 +241,11 @@ TEST_F(ReplayTest, ForgedAndDamagedReplaysAreRejected) {
     Replay flipped = good;
     flip_one_input(flipped);
     EXPECT_LE(verify_replay(encode_replay(flipped)).checkpoint, good.checkpoints.size());
+    Replay cut = good;
+    cut_at_a_checkpoint(cut);
+    const Verdict unfinished = verify_replay(encode_replay(cut));
+    EXPECT_EQ(unfinished.checkpoint, 4u) << verdict_line(unfinished);  // the final check, after three
+    EXPECT_EQ(unfinished.detail, "the game did not end");
 
     EXPECT_EQ(verify_replay(bytes.substr(0, bytes.size() - 1)).kind, Verdict::malformed);
     EXPECT_EQ(verify_replay(bytes.substr(0, bytes.size() / 2)).kind, Verdict::malformed);

@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#endif
+
 #include "graphics/decode.h"
 
 namespace kit::detail {
@@ -107,6 +111,53 @@ TEST(DecodePng, PalettedWithAndWithoutTransparency) {
     EXPECT_EQ(decoded->pixels[0] >> 24, 0u);
 }
 
+// A chunk with its length and checksum.
+Bytes png_chunk(const char* type, const Bytes& data) {
+    Bytes chunk(8);
+    png_save_uint_32(chunk.data(), static_cast<png_uint_32>(data.size()));
+    std::memcpy(&chunk[4], type, 4);
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    chunk.resize(chunk.size() + 4);
+    png_save_uint_32(&chunk[chunk.size() - 4], static_cast<png_uint_32>(crc32(0, &chunk[4], static_cast<uInt>(data.size() + 4))));
+    return chunk;
+}
+
+// The file with the chunks put in after its header chunk (signature 8 bytes, IHDR 25).
+Bytes with_chunks_after_header(const Bytes& png, const std::vector<Bytes>& chunks) {
+    Bytes out(png.begin(), png.begin() + 33);
+    for (const auto& chunk : chunks) out.insert(out.end(), chunk.begin(), chunk.end());
+    out.insert(out.end(), png.begin() + 33, png.end());
+    return out;
+}
+
+TEST(DecodePng, TextChunksChangeNothingAndAChunkPastTheFilesEndIsRefused) {
+    const Bytes rgba = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 10, 20, 30, 40};
+    const Bytes png = write_png(2, 2, PNG_FORMAT_RGBA, rgba);
+    const auto plain = decode_picture(png);
+    ASSERT_TRUE(plain);
+
+    Bytes compressed(64);
+    uLongf compressed_size = compressed.size();
+    const Bytes text(100, 'a');
+    ASSERT_EQ(compress(compressed.data(), &compressed_size, text.data(), text.size()), Z_OK);
+    compressed.resize(compressed_size);
+    Bytes ztxt = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0};
+    ztxt.insert(ztxt.end(), compressed.begin(), compressed.end());
+    const Bytes texts = with_chunks_after_header(
+        png, {png_chunk("tEXt", {'T', 'i', 't', 'l', 'e', 0, 'x'}), png_chunk("zTXt", ztxt),
+              png_chunk("iTXt", {'A', 'u', 't', 'h', 'o', 'r', 0, 0, 0, 0, 0, 'y'})});
+    EXPECT_EQ(pixels_of(decode_picture(texts)), plain->pixels);
+
+    // A text chunk claiming 800 MiB in a file of a few dozen bytes.
+    Bytes past_the_end = png_chunk("zTXt", Bytes(20, 'z'));
+    png_save_uint_32(past_the_end.data(), 0x32000000);
+    EXPECT_FALSE(decode_picture(with_chunks_after_header(png, {past_the_end})));
+    // The same after the pixels is never read.
+    Bytes trailing(png.begin(), png.end() - 12);  // without IEND
+    trailing.insert(trailing.end(), past_the_end.begin(), past_the_end.end());
+    EXPECT_EQ(pixels_of(decode_picture(trailing)), plain->pixels);
+}
+
 TEST(DecodeJpeg, ColoursComeBackCloseAndOpaque) {
     // Left half pure red, right half pure blue, 16 x 8 so each half fills whole blocks.
     Bytes samples;
@@ -170,6 +221,25 @@ TEST(DecodePicture, RefusesPicturesPastTheSizeLimit) {
     png_save_uint_32(&huge[29], static_cast<png_uint_32>(crc32(0, &huge[12], 17)));  // IHDR checksum
     EXPECT_FALSE(decode_picture(huge));
 }
+
+#ifdef __linux__
+std::uint64_t peak_resident_kib() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<std::uint64_t>(usage.ru_maxrss);
+}
+
+TEST(DecodePicture, AHeaderClaimingManyPixelsCostsOnlyWhatTheFileHolds) {
+    // 8192 x 8192 RGBA claimed (256 MiB of pixels), a few rows' worth of data behind it.
+    Bytes png = write_png(1, 1, PNG_FORMAT_RGBA, {1, 2, 3, 4});
+    const std::uint8_t dimensions[9] = {0, 0, 0x20, 0, 0, 0, 0x20, 0, 8};
+    std::memcpy(&png[16], dimensions, 9);
+    png_save_uint_32(&png[29], static_cast<png_uint_32>(crc32(0, &png[12], 17)));  // IHDR checksum
+    const std::uint64_t before = peak_resident_kib();
+    EXPECT_FALSE(decode_picture(png));
+    EXPECT_LT(peak_resident_kib() - before, 64u * 1024) << "KiB more at the peak";
+}
+#endif
 
 TEST(ResizeBilinear, InterpolatesEveryChannelBetweenPixelCentres) {
     Pixmap source(2, 1);
