@@ -12,6 +12,7 @@ namespace kit::detail {
 namespace {
 
 constexpr std::size_t max_quads_per_draw = 8192;  // the index buffer's length
+constexpr float far = 1e6f;  // a coordinate well outside any back buffer, well inside an int
 constexpr int atlas_size = 512;  // one byte per texel: the glyphs of a few fonts' sizes fit with room
 
 // Shader modes; the blend function that goes with each is set in begin().
@@ -285,17 +286,19 @@ GlRenderer::Area GlRenderer::Area::operator|(const Area& other) const {
     return {std::min(x0, other.x0), std::min(y0, other.y0), std::max(x1, other.x1), std::max(y1, other.y1)};
 }
 
-// The pixels a quad can touch, with a pixel to spare for rounding.
+// The pixels a quad can touch, with a pixel to spare for rounding; everywhere for a quad whose
+// corners are not numbers.
 GlRenderer::Area GlRenderer::quad_area(const Vertex* quad) {
-    float x0 = quad[0].x, y0 = quad[0].y, x1 = x0, y1 = y0;
-    for (int i = 1; i < 4; ++i) {
+    float x0 = far, y0 = far, x1 = -far, y1 = -far;
+    for (int i = 0; i < 4; ++i) {
+        if (!std::isfinite(quad[i].x) || !std::isfinite(quad[i].y)) return {-1, -1, static_cast<int>(far), static_cast<int>(far)};
         x0 = std::min(x0, quad[i].x);
         y0 = std::min(y0, quad[i].y);
         x1 = std::max(x1, quad[i].x);
         y1 = std::max(y1, quad[i].y);
     }
-    return {static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1,
-            static_cast<int>(std::ceil(x1)) + 1, static_cast<int>(std::ceil(y1)) + 1};
+    const auto pixel = [](float v) { return static_cast<int>(std::clamp(v, -far, far)); };
+    return {pixel(std::floor(x0)) - 1, pixel(std::floor(y0)) - 1, pixel(std::ceil(x1)) + 1, pixel(std::ceil(y1)) + 1};
 }
 
 // Quads that are the same in both frames draw the same pixels outside the changed ones' area, in
