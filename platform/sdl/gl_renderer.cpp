@@ -393,7 +393,8 @@ void GlRenderer::begin(GLuint texture, int blend, const DrawState& state) {
     const Batch next{texture, blend, state.viewport_x, state.viewport_y, state.viewport_w, state.viewport_h};
     auto& steps = frame_.steps;
     if (steps.size() > submitted_steps_ && !steps.back().is_clear && steps.back().batch == next) return;
-    steps.push_back({.batch = next, .first_vertex = frame_.vertices.size()});
+    steps.push_back({.is_clear = false, .r = 0, .g = 0, .b = 0, .batch = next, .first_vertex = frame_.vertices.size(),
+                     .vertex_count = 0});
 }
 
 // Corners are scaled and rotated about the origin (the image handle lands there).
@@ -468,7 +469,7 @@ void GlRenderer::restore_pixels(Image& image) {
 // What was recorded before a clear cannot show, unless it is in the back buffer already.
 void GlRenderer::clear(int r, int g, int b) {
     if (submitted_steps_ == 0) frame_.clear();
-    frame_.steps.push_back({.is_clear = true, .r = r, .g = g, .b = b});
+    frame_.steps.push_back({.is_clear = true, .r = r, .g = g, .b = b, .batch = {}, .first_vertex = 0, .vertex_count = 0});
 }
 
 void GlRenderer::draw_image(Image& image, int frame, float x, float y, const DrawState& state) {
