@@ -11,6 +11,7 @@ pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 if(NOT WIN32)
   # The X connection's loss is watched (sdl/display_loss.cpp); ALSA's own messages are quietened.
-  pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+  # The render tests read the X server's screen too.
+  pkg_check_modules(X11 REQUIRED IMPORTED_TARGET GLOBAL x11)
   pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
 endif()

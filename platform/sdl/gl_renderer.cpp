@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 
 namespace kit::detail {
 namespace {
 
-constexpr std::size_t max_quads_per_flush = 8192;
+constexpr std::size_t max_quads_per_draw = 8192;  // the index buffer's length
+constexpr float far = 1e6f;  // a coordinate well outside any back buffer, well inside an int
 constexpr int atlas_size = 512;  // one byte per texel: the glyphs of a few fonts' sizes fit with room
 
 // Shader modes; the blend function that goes with each is set in begin().
@@ -55,8 +58,8 @@ void main() {
 // Bumped whenever a context goes away, so cached textures of the old one are made anew.
 int context_generation = 1;
 
-// Textures whose image or font is gone. Quads queued before that may still use them, so they
-// are deleted only after the next flush.
+// Textures whose image or font is gone. Quads recorded before that may still use them, so they
+// are deleted only once the frame has been drawn (or found the same as the last).
 std::vector<GLuint>& textures_to_delete() {
     static std::vector<GLuint> ids;
     return ids;
@@ -218,15 +221,14 @@ std::string GlRenderer::init(int width, int height) {
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, rgba)));
     for (GLuint i = 0; i < 3; ++i) glEnableVertexAttribArray(i);
 
-    std::vector<GLuint> indices(max_quads_per_flush * 6);
-    for (GLuint q = 0; q < max_quads_per_flush; ++q) {
+    std::vector<GLuint> indices(max_quads_per_draw * 6);
+    for (GLuint q = 0; q < max_quads_per_draw; ++q) {
         const GLuint base = q * 4, quad[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
         std::copy(quad, quad + 6, &indices[q * 6]);
     }
     glGenBuffers(1, &ibo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)), indices.data(), GL_STATIC_DRAW);
-    vertices_.reserve(max_quads_per_flush * 4);
 
     const std::uint32_t white = 0xFFFFFFFFu;
     white_texture_ = make_texture(1, 1, false, &white);
@@ -265,31 +267,64 @@ GlRenderer::~GlRenderer() {
     ++context_generation;
 }
 
-void GlRenderer::flush() {
-    if (!vertices_.empty()) {
-        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-        const auto bytes = static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex));
-        glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);  // orphan: no wait on the last draw
-        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices_.data());
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(vertices_.size() / 4 * 6), GL_UNSIGNED_INT, nullptr);
-        vertices_.clear();
-    }
-    auto& dead = textures_to_delete();
-    if (!dead.empty()) {
-        glDeleteTextures(static_cast<GLsizei>(dead.size()), dead.data());
-        dead.clear();
-        batch_open_ = false;  // the bound texture may have been one of them
-    }
+// A clear makes the picture independent of what the back buffer held; so do draws that write
+// their colour without reading the one beneath (alpha test and opaque copy). Blended draws over
+// an uncleared buffer pile up, and such a frame must be drawn every time.
+bool GlRenderer::Frame::repeats_itself() const {
+    return std::ranges::any_of(steps, &Step::is_clear) || std::ranges::all_of(steps, [](const Step& step) {
+               return step.batch.blend == blend_masked || step.batch.blend == blend_solid;
+           });
 }
 
-void GlRenderer::begin(GLuint texture, int blend, const DrawState& state) {
-    const Batch next{texture, blend, state.viewport_x, state.viewport_y, state.viewport_w, state.viewport_h};
-    if (batch_open_ && next == batch_ && vertices_.size() < max_quads_per_flush * 4) return;
-    flush();
-    if (!batch_open_ || next.texture != batch_.texture) glBindTexture(GL_TEXTURE_2D, texture);
-    if (!batch_open_ || next.blend != batch_.blend) {
+GlRenderer::Area GlRenderer::Area::operator&(const Area& other) const {
+    return {std::max(x0, other.x0), std::max(y0, other.y0), std::min(x1, other.x1), std::min(y1, other.y1)};
+}
+
+GlRenderer::Area GlRenderer::Area::operator|(const Area& other) const {
+    if (empty()) return other;
+    if (other.empty()) return *this;
+    return {std::min(x0, other.x0), std::min(y0, other.y0), std::max(x1, other.x1), std::max(y1, other.y1)};
+}
+
+// The pixels a quad can touch, with a pixel to spare for rounding; everywhere for a quad whose
+// corners are not numbers.
+GlRenderer::Area GlRenderer::quad_area(const Vertex* quad) {
+    float x0 = far, y0 = far, x1 = -far, y1 = -far;
+    for (int i = 0; i < 4; ++i) {
+        if (!std::isfinite(quad[i].x) || !std::isfinite(quad[i].y)) return {-1, -1, static_cast<int>(far), static_cast<int>(far)};
+        x0 = std::min(x0, quad[i].x);
+        y0 = std::min(y0, quad[i].y);
+        x1 = std::max(x1, quad[i].x);
+        y1 = std::max(y1, quad[i].y);
+    }
+    const auto pixel = [](float v) { return static_cast<int>(std::clamp(v, -far, far)); };
+    return {pixel(std::floor(x0)) - 1, pixel(std::floor(y0)) - 1, pixel(std::ceil(x1)) + 1, pixel(std::ceil(y1)) + 1};
+}
+
+// Quads that are the same in both frames draw the same pixels outside the changed ones' area, in
+// the same order; so inside that area lies all that differs.
+std::optional<GlRenderer::Area> GlRenderer::Frame::changed_area(const Frame& before) const {
+    static_assert(sizeof(Vertex) == 5 * 4, "vertices are compared byte for byte");
+    if (steps != before.steps) return std::nullopt;
+    Area changed;
+    for (std::size_t v = 0; v + 4 <= vertices.size(); v += 4) {
+        if (std::memcmp(&vertices[v], &before.vertices[v], 4 * sizeof(Vertex)) != 0) {
+            changed = changed | quad_area(&vertices[v]) | quad_area(&before.vertices[v]);
+        }
+    }
+    return changed;
+}
+
+void GlRenderer::Frame::clear() {
+    steps.clear();
+    vertices.clear();
+}
+
+void GlRenderer::apply(const Batch& batch, const Batch* applied, const Area& area) {
+    if (!applied || batch.texture != applied->texture) glBindTexture(GL_TEXTURE_2D, batch.texture);
+    if (!applied || batch.blend != applied->blend) {
         int mode = mode_blend;
-        switch (blend) {
+        switch (batch.blend) {
             case blend_masked: mode = mode_masked; glDisable(GL_BLEND); break;
             case blend_solid: mode = mode_solid; glDisable(GL_BLEND); break;
             case blend_additive: glEnable(GL_BLEND); glBlendFunc(GL_ONE, GL_ONE); break;
@@ -298,10 +333,68 @@ void GlRenderer::begin(GLuint texture, int blend, const DrawState& state) {
         }
         glUniform1i(alpha_test_uniform_, mode);
     }
-    // The viewport is in screen rows from the top; the back buffer counts rows from the bottom.
-    glScissor(next.clip_x, height_ - next.clip_y - next.clip_h, next.clip_w, next.clip_h);
-    batch_ = next;
-    batch_open_ = true;
+    if (!applied || batch.clip_x != applied->clip_x || batch.clip_y != applied->clip_y ||
+        batch.clip_w != applied->clip_w || batch.clip_h != applied->clip_h) {
+        scissor(clip_of(batch) & area);
+    }
+}
+
+// The area is in screen rows from the top; the back buffer counts rows from the bottom.
+void GlRenderer::scissor(const Area& area) {
+    glScissor(area.x0, height_ - area.y1, std::max(0, area.x1 - area.x0), std::max(0, area.y1 - area.y0));
+}
+
+// The vertices of all the steps go up in one buffer upload: uploading per batch makes the driver
+// allocate and free a buffer each time, which costs a software renderer more than the drawing.
+void GlRenderer::submit(const Area& area) {
+    const std::span<const Step> steps = std::span(frame_.steps).subspan(submitted_steps_);
+    if (!steps.empty()) {
+        frame_submitted_ = true;
+        const std::size_t base = steps.front().first_vertex;
+        const std::size_t count = frame_.vertices.size() - base;
+        if (count > 0) {
+            glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Vertex)), &frame_.vertices[base],
+                         GL_STREAM_DRAW);
+        }
+        const Batch* applied = nullptr;
+        for (const Step& step : steps) {
+            if (step.is_clear) {
+                scissor(area);
+                glClearColor(step.r / 255.0f, step.g / 255.0f, step.b / 255.0f, 1.0f);
+                glClear(GL_COLOR_BUFFER_BIT);
+                applied = nullptr;  // the scissor moved
+                continue;
+            }
+            if ((clip_of(step.batch) & area).empty()) continue;
+            apply(step.batch, applied, area);
+            applied = &step.batch;
+            for (std::size_t done = 0; done < step.vertex_count; done += max_quads_per_draw * 4) {
+                const std::size_t quads = std::min(max_quads_per_draw, (step.vertex_count - done) / 4);
+                glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr,
+                                         static_cast<GLint>(step.first_vertex + done - base));
+            }
+        }
+        submitted_steps_ = frame_.steps.size();
+    }
+    delete_dead_textures();
+}
+
+void GlRenderer::delete_dead_textures() {
+    auto& dead = textures_to_delete();
+    if (!dead.empty()) {
+        glDeleteTextures(static_cast<GLsizei>(dead.size()), dead.data());
+        dead.clear();
+    }
+}
+
+// Consecutive quads with the same state share one step.
+void GlRenderer::begin(GLuint texture, int blend, const DrawState& state) {
+    const Batch next{texture, blend, state.viewport_x, state.viewport_y, state.viewport_w, state.viewport_h};
+    auto& steps = frame_.steps;
+    if (steps.size() > submitted_steps_ && !steps.back().is_clear && steps.back().batch == next) return;
+    steps.push_back({.is_clear = false, .r = 0, .g = 0, .b = 0, .batch = next, .first_vertex = frame_.vertices.size(),
+                     .vertex_count = 0});
 }
 
 // Corners are scaled and rotated about the origin (the image handle lands there).
@@ -310,15 +403,17 @@ void GlRenderer::add_quad(const Quad& q, float ox, float oy, const DrawState& s,
     const float xs[4] = {q.x0, q.x1, q.x1, q.x0}, ys[4] = {q.y0, q.y0, q.y1, q.y1};
     const float us[4] = {q.u0, q.u1, q.u1, q.u0}, vs[4] = {q.v0, q.v0, q.v1, q.v1};
     if (!transform || (s.rotation == 0.0f && s.scale_x == 1.0f && s.scale_y == 1.0f)) {
-        for (int i = 0; i < 4; ++i) vertices_.push_back({ox + xs[i], oy + ys[i], us[i], vs[i], tint});
+        for (int i = 0; i < 4; ++i) frame_.vertices.push_back({ox + xs[i], oy + ys[i], us[i], vs[i], tint});
+        frame_.steps.back().vertex_count += 4;
         return;
     }
     const double radians = s.rotation * std::numbers::pi / 180.0;
     const float c = static_cast<float>(std::cos(radians)), sn = static_cast<float>(std::sin(radians));
     for (int i = 0; i < 4; ++i) {
         const float x = xs[i] * s.scale_x, y = ys[i] * s.scale_y;
-        vertices_.push_back({ox + x * c - y * sn, oy + x * sn + y * c, us[i], vs[i], tint});
+        frame_.vertices.push_back({ox + x * c - y * sn, oy + x * sn + y * c, us[i], vs[i], tint});
     }
+    frame_.steps.back().vertex_count += 4;
 }
 
 GLuint GlRenderer::texture_of(Image& image) {
@@ -334,7 +429,7 @@ GLuint GlRenderer::texture_of(Image& image) {
     const int rows = (frames + per_row - 1) / per_row;
     if (cw > max_size || rows * ch > max_size) return 0;
 
-    flush();  // the texture may be in use by queued quads
+    // Quads recorded with the old texture keep it: it is deleted only after they are drawn.
     auto fresh = std::make_unique<GlTexture>();
     fresh->generation = context_generation;
     fresh->per_row = per_row;
@@ -344,7 +439,7 @@ GLuint GlRenderer::texture_of(Image& image) {
     fresh->id = make_texture(fresh->texture_width, fresh->texture_height, (image.flags & image_filtered) != 0, texels.data());
     fresh->owner = &image;
     for (const Pixmap& frame : image.frames) fresh->frame_has_alpha.push_back(frame.has_alpha);
-    batch_open_ = false;  // make_texture changed the bound texture
+    textures_changed_ = true;
     const GLuint id = fresh->id;
     image.gpu = std::move(fresh);
     image.gpu_stale = false;
@@ -359,7 +454,6 @@ void GlRenderer::restore_pixels(Image& image) {
     glBindTexture(GL_TEXTURE_2D, tex->id);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, texels.data());
-    batch_open_ = false;
     const int cw = image.width + 2, ch = image.height + 2;
     for (int f = 0; f < image.frame_count; ++f) {
         Pixmap frame(image.width, image.height, tex->frame_has_alpha[static_cast<std::size_t>(f)]);
@@ -372,12 +466,10 @@ void GlRenderer::restore_pixels(Image& image) {
     }
 }
 
+// What was recorded before a clear cannot show, unless it is in the back buffer already.
 void GlRenderer::clear(int r, int g, int b) {
-    flush();
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glEnable(GL_SCISSOR_TEST);
+    if (submitted_steps_ == 0) frame_.clear();
+    frame_.steps.push_back({.is_clear = true, .r = r, .g = g, .b = b, .batch = {}, .first_vertex = 0, .vertex_count = 0});
 }
 
 void GlRenderer::draw_image(Image& image, int frame, float x, float y, const DrawState& state) {
@@ -415,11 +507,10 @@ void GlRenderer::draw_line(float x1, float y1, float x2, float y2, const DrawSta
 void GlRenderer::draw_text(Font& font, std::string_view utf8, float x, float y, const DrawState& state) {
     auto* atlas = dynamic_cast<GlyphAtlas*>(font.gpu.get());
     if (!atlas || atlas->generation != context_generation) {
-        flush();
         auto fresh = std::make_unique<GlyphAtlas>();
         fresh->generation = context_generation;
         fresh->id = make_coverage_texture(atlas_size, font.smooth());
-        batch_open_ = false;
+        textures_changed_ = true;
         atlas = fresh.get();
         font.gpu = std::move(fresh);
     }
@@ -439,15 +530,14 @@ void GlRenderer::draw_text(Font& font, std::string_view utf8, float x, float y, 
                     atlas->row_height = 0;
                 }
                 if (atlas->pen_y + g.height > atlas_size) {  // full: start the atlas over
-                    flush();
+                    submit();  // the glyphs recorded so far are drawn before theirs are overwritten
                     atlas->spots.clear();
                     atlas->pen_x = atlas->pen_y = atlas->row_height = 0;
                 }
-                flush();  // queued quads were made with the texture bound now
                 glBindTexture(GL_TEXTURE_2D, atlas->id);
                 glTexSubImage2D(GL_TEXTURE_2D, 0, atlas->pen_x, atlas->pen_y, g.width, g.height, GL_RED,
                                 GL_UNSIGNED_BYTE, g.coverage.data());
-                batch_open_ = false;
+                textures_changed_ = true;
                 const float s = atlas_size;
                 spot = atlas->spots
                            .emplace(cp, AtlasSpot{atlas->pen_x / s, atlas->pen_y / s, (atlas->pen_x + g.width) / s,
@@ -467,7 +557,7 @@ void GlRenderer::draw_text(Font& font, std::string_view utf8, float x, float y, 
 }
 
 void GlRenderer::read_back_buffer(int x, int y, Pixmap& out) {
-    flush();
+    submit();
     std::fill(out.pixels.begin(), out.pixels.end(), 0xFF000000u);
     const int x0 = std::max(x, 0), y0 = std::max(y, 0);
     const int x1 = std::min(x + out.width, width_), y1 = std::min(y + out.height, height_);
@@ -482,8 +572,30 @@ void GlRenderer::read_back_buffer(int x, int y, Pixmap& out) {
     }
 }
 
-void GlRenderer::present(int drawable_width, int drawable_height) {
-    flush();
+bool GlRenderer::present(int drawable_width, int drawable_height) {
+    // The back buffer already holds the picture of a frame that repeats the last one.
+    // Otherwise it is drawn whole, or only where it changed when that is all that differs.
+    std::optional<Area> changed;
+    if (!frame_submitted_ && !textures_changed_ && frame_.repeats_itself()) changed = frame_.changed_area(last_frame_);
+    const bool repeated = changed && changed->empty();
+    if (repeated) {
+        delete_dead_textures();
+    } else {
+        submit(changed ? *changed & whole_screen() : whole_screen());
+        ++counts_.drawn;
+    }
+    std::swap(frame_, last_frame_);
+    frame_.clear();
+    submitted_steps_ = 0;
+    frame_submitted_ = textures_changed_ = false;
+
+    const bool same_window = drawable_width == shown_width_ && drawable_height == shown_height_;
+    if (repeated && same_window && !picture_lost_) return false;
+    picture_lost_ = false;
+    shown_width_ = drawable_width;
+    shown_height_ = drawable_height;
+    ++counts_.shown;
+
     const double scale = std::min(static_cast<double>(drawable_width) / width_, static_cast<double>(drawable_height) / height_);
     const int w = static_cast<int>(width_ * scale), h = static_cast<int>(height_ * scale);
     const int ox = (drawable_width - w) / 2, oy = (drawable_height - h) / 2;
@@ -506,8 +618,8 @@ void GlRenderer::present(int drawable_width, int drawable_height) {
     const GLenum filter = (w == width_ && h == height_) ? GL_NEAREST : GL_LINEAR;
     glBlitFramebuffer(0, 0, width_, height_, ox, oy, ox + w, oy + h, GL_COLOR_BUFFER_BIT, filter);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    glEnable(GL_SCISSOR_TEST);
-    batch_open_ = false;
+    glEnable(GL_SCISSOR_TEST);  // the next frame's first step sets its own clip
+    return true;
 }
 
 }  // namespace kit::detail

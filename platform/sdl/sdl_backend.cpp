@@ -137,9 +137,10 @@ public:
         if (!renderer_) return;
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(window_, &w, &h);
-        renderer_->present(w, h);
-        SDL_GL_SwapWindow(window_);
+        if (renderer_->present(w, h)) SDL_GL_SwapWindow(window_);
     }
+
+    FrameCounts frame_counts() const { return renderer_ ? renderer_->counts() : FrameCounts{}; }
 
     void show_pointer(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
 
@@ -247,6 +248,21 @@ private:
         input.mouse_y = std::clamp(static_cast<int>((window_y - p.offset_y) / p.scale), 0, height_ - 1);
     }
 
+    // Window events after which the window may no longer show the last frame: the renderer shows
+    // it again even when the next frame repeats it.
+    static bool loses_picture(Uint8 window_event) {
+        switch (window_event) {
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_RESIZED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_FOCUS_GAINED: return true;
+            default: return false;
+        }
+    }
+
     static int kit_button(Uint8 sdl_button) {
         switch (sdl_button) {
             case SDL_BUTTON_LEFT: return 1;
@@ -264,6 +280,7 @@ private:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) input.close_requested = true;
                 // Keys released while another window had the focus would otherwise stay held.
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.release_all();
+                if (loses_picture(e.window.event) && renderer_) renderer_->picture_lost();
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
@@ -306,5 +323,10 @@ private:
 }  // namespace
 
 std::unique_ptr<Backend> make_sdl_backend() { return std::make_unique<SdlBackend>(); }
+
+FrameCounts screen_frame_counts() {
+    const auto* sdl = has_backend() ? dynamic_cast<const SdlBackend*>(&backend()) : nullptr;
+    return sdl ? sdl->frame_counts() : FrameCounts{};
+}
 
 }  // namespace kit::detail
