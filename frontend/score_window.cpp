@@ -1,7 +1,5 @@
 #include "frontend/score_window.h"
 
-#include <algorithm>
-
 #include "frontend/online_scores.h"
 #include "frontend/replay_store.h"
 #include "frontend/text_number.h"
@@ -53,9 +51,11 @@ void ScoreRow::show(const std::string& name_text, const std::string& score_text,
 void OnlineRow::show_verified(bool verified) const {
     tick->picture = verified ? tick_image : nullptr;
     if (!verified) return;
-    // Just after the name, centred on its line, and never over the score column.
+    // Just after the name, centred on its line; a name that leaves no room before the score column
+    // has it in the margin in front.
     kit::set_font(orbel::fonts().text_font);
-    tick->x = std::min(name->x + kit::text_width(name->text) + tick_gap, score_x - tick_size - tick_gap);
+    const int after_name = name->x + kit::text_width(name->text) + tick_gap;
+    tick->x = after_name + tick_size + tick_gap <= score_x ? after_name : name->x - tick_size - 2;
     tick->y = name->y + (orbel::fonts().line_height - tick_size) / 2;
 }
 

@@ -154,11 +154,15 @@ TEST_F(OnlineTicks, ATickShowsBesideTheNameOfEachVerifiedRecordOnly) {
         const float name_end = name.x + static_cast<float>(kit::text_width(rows[i].name->text));
         const float score_x = static_cast<float>(q::score_window().window->screen_x + rows[i].score->x);
         const hl::DrawCall& tick = ticks[i][0];
-        // On the name's line, after the name unless the name runs up to the score column.
+        // On the name's line, after the name, or in front of it when the name leaves no room
+        // before the score column; never over the name or the score.
         EXPECT_GE(tick.y, name.y) << "row " << i + 1;
         EXPECT_LE(tick.y + 15, name.y + static_cast<float>(orbel::fonts().line_height)) << "row " << i + 1;
         EXPECT_LT(tick.x + 15, score_x) << "row " << i + 1;
-        if (rows[i].name->text != widest) {
+        if (rows[i].name->text == widest) {
+            EXPECT_LE(tick.x + 15, name.x) << "row " << i + 1;
+            EXPECT_GE(tick.x, static_cast<float>(q::score_window().window->screen_x)) << "row " << i + 1;
+        } else {
             EXPECT_GT(tick.x, name_end) << "row " << i + 1;
         }
     }
