@@ -1,14 +1,17 @@
 // A stand-in score server on a free loopback port: it answers the counter, size and write requests,
 // serves the list "/list" with a body the test sets, takes replay uploads, and keeps every request
-// it saw.
+// it saw. FakeServerFrontEnd makes it the game's score server.
 #pragma once
 
 #include <httplib.h>
 
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "front_end_fixture.h"
 
 namespace front_end_test {
 
@@ -63,6 +66,22 @@ private:
     std::string list_body_;
     std::vector<SeenRequest> seen_;
     int port_ = 0;
+};
+
+// The front end with the stand-in server as its score server and "list" as its online list.
+class FakeServerFrontEnd : public FrontEnd {
+protected:
+    void SetUp() override {
+        FrontEnd::SetUp();
+        setenv("QUORVANE_SCORE_SERVER", server.address().c_str(), 1);
+        setenv("QUORVANE_SCORE_LIST", "list", 1);
+    }
+    void TearDown() override {
+        unsetenv("QUORVANE_SCORE_LIST");
+        FrontEnd::TearDown();
+    }
+
+    FakeScoreServer server;
 };
 
 }  // namespace front_end_test

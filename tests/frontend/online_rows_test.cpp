@@ -95,17 +95,11 @@ TEST_F(OnlineRows, AServerThatIsGoneLeavesTheRowsAndCountsZeroQuickly) {
 }
 
 // The online rows drawn by a server that marks verified records.
-class OnlineTicks : public FrontEnd {
+class OnlineTicks : public FakeServerFrontEnd {
 protected:
     void SetUp() override {
-        FrontEnd::SetUp();
-        setenv("QUORVANE_SCORE_SERVER", server.address().c_str(), 1);
-        setenv("QUORVANE_SCORE_LIST", "list", 1);
+        FakeServerFrontEnd::SetUp();
         q::score_window().window->hidden = 0;
-    }
-    void TearDown() override {
-        unsetenv("QUORVANE_SCORE_LIST");
-        FrontEnd::TearDown();
     }
 
     // Downloads the list and draws the window; for each online row, where its ticks were drawn.
@@ -133,7 +127,6 @@ protected:
         return {};
     }
 
-    FakeScoreServer server;
 };
 
 std::string marked(int score, const std::string& name, const char* mark) {

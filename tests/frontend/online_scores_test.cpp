@@ -147,17 +147,11 @@ namespace front_end_test {
 namespace {
 
 // "Send your best score" with the fake server as the game's score server.
-class BestScoreUpload : public FrontEnd {
+class BestScoreUpload : public FakeServerFrontEnd {
 protected:
     void SetUp() override {
-        FrontEnd::SetUp();
-        setenv("QUORVANE_SCORE_SERVER", server.address().c_str(), 1);
-        setenv("QUORVANE_SCORE_LIST", "list", 1);
+        FakeServerFrontEnd::SetUp();
         q::load_score_table();
-    }
-    void TearDown() override {
-        unsetenv("QUORVANE_SCORE_LIST");
-        FrontEnd::TearDown();
     }
 
     // The requests one press of the button makes.
@@ -167,8 +161,6 @@ protected:
         const auto seen = server.requests();
         return {seen.begin() + static_cast<std::ptrdiff_t>(before), seen.end()};
     }
-
-    FakeScoreServer server;
 };
 
 TEST_F(BestScoreUpload, TheReplayFollowsTheWriteOnlyWhenTheBestEntryHasOne) {
