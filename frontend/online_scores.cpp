@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <set>
+#include <map>
+#include <optional>
 #include <tuple>
 
 #include "frontend/descramble.h"
 #include "frontend/text_number.h"
 #include "kit/stream.h"
+#include "kit/system.h"
 #include "kit/utf8.h"
+#include "replay/replay_file.h"
 
 namespace quorvane {
 namespace {
@@ -16,6 +19,9 @@ namespace {
 constexpr ScrambledText stored_address(QUORVANE_DEFAULT_SCORE_SERVER);
 constexpr ScrambledText stored_list_name(QUORVANE_DEFAULT_SCORE_LIST);
 constexpr const char* launch_counter = "quorvane.cnt";
+constexpr const char* marks_line = "marks";  // first line of a list reply with verified marks
+
+static_assert(max_replay_bytes <= kit::http_post_limit, "a stored replay must fit in an upload");
 
 std::string setting(const char* variable, const std::string& fallback) {
     const char* value = std::getenv(variable);
@@ -23,6 +29,12 @@ std::string setting(const char* variable, const std::string& fallback) {
 }
 
 kit::StreamRef request(const std::string& path) { return kit::open_stream(online_scores().base_url + path); }
+
+// The list, score, name and level of a record as write requests and replay uploads carry them.
+std::string record_query(std::string_view name, std::int32_t score, std::int32_t level) {
+    return "f=" + online_scores().list_name + "&s=" + std::to_string(score) + "&n=" + percent_encode_name(name) +
+           "&l=" + std::to_string(level);
+}
 
 // Records are the same when their names match and their scores and levels have the same value.
 using RecordKey = std::tuple<std::int32_t, std::string, std::int32_t>;
@@ -75,14 +87,18 @@ void close_score_exchange() {
 }
 
 void post_score(std::string_view name, std::int32_t score, std::int32_t level) {
-    const auto& s = online_scores();
-    kit::close_stream(request("/net_write.php?f=" + s.list_name + "&s=" + std::to_string(score) +
-                              "&n=" + percent_encode_name(name) + "&l=" + std::to_string(level)));
+    kit::close_stream(request("/net_write.php?" + record_query(name, score, level)));
+}
+
+void post_replay(std::string_view name, std::int32_t score, std::int32_t level, std::string_view replay) {
+    kit::post_bytes(online_scores().base_url + "/net_replay.php?" + record_query(name, score, level) +
+                        "&p=" + std::string(kit::system_name()),
+                    replay);
 }
 
 int fetch_online_list() {
     auto& s = online_scores();
-    const auto body = request("/" + s.list_name);
+    const auto body = request("/" + s.list_name + "?marks=1");  // older servers ignore the query
     if (!body) return 0;
     read_online_list(body, s.online_list);
     kit::close_stream(body);
@@ -90,14 +106,35 @@ int fetch_online_list() {
 }
 
 void read_online_list(const kit::StreamRef& reply, std::vector<OnlineEntry>& list) {
-    // A set of the records held, so that a long reply (any server may send one) costs no more
-    // than sorting it would.
-    std::set<RecordKey> known;
-    for (const OnlineEntry& e : list) known.insert(record_key(e.score, e.name, e.level));
-    while (!kit::stream_eof(reply)) {
-        std::string score = kit::read_line(reply), name = kit::read_line(reply), level = kit::read_line(reply);
-        if (known.insert(record_key(score, name, level)).second)
-            list.push_back({std::move(score), std::move(name), std::move(level)});
+    // The records held by key, so that a long reply (any server may send one) costs no more than
+    // sorting it would.
+    std::map<RecordKey, std::size_t> known;
+    for (std::size_t i = 0; i < list.size(); ++i) known.emplace(record_key(list[i].score, list[i].name, list[i].level), i);
+
+    // An older server starts with the first record's score instead of the marks line.
+    std::optional<std::string> first_line;
+    if (!kit::stream_eof(reply)) first_line = kit::read_line(reply);
+    const bool marked = first_line == marks_line;
+    if (marked) first_line.reset();
+    const auto next_line = [&] {
+        if (!first_line) return kit::read_line(reply);
+        std::string line = std::move(*first_line);
+        first_line.reset();
+        return line;
+    };
+
+    while (first_line || !kit::stream_eof(reply)) {
+        OnlineEntry entry;
+        entry.score = next_line();
+        entry.name = next_line();
+        entry.level = next_line();
+        if (marked) entry.verified = parse_leading_int(next_line()) == 1;
+        const auto [held, added] = known.emplace(record_key(entry.score, entry.name, entry.level), list.size());
+        if (added) {
+            list.push_back(std::move(entry));
+        } else if (entry.verified && !list[held->second].verified) {
+            list[held->second] = std::move(entry);  // the verified copy is the one shown
+        }
     }
     std::stable_sort(list.begin(), list.end(), [](const OnlineEntry& a, const OnlineEntry& b) {
         return parse_leading_int(a.score) > parse_leading_int(b.score);

@@ -1,5 +1,6 @@
-// The client of the score server: the launch counter, score submissions and the online list, each
-// a plain HTTP/1.0 GET through the kit's "http::" streams, finished inside the current frame.
+// The client of the score server: the launch counter, score submissions with their replays and the
+// online list, each a plain HTTP/1.0 request through the kit (GETs as "http::" streams, the replay
+// as a POST), finished inside the current frame.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@ struct OnlineEntry {
     std::string score;  // as received
     std::string name;
     std::string level;
+    bool verified = false;  // the server played the record's replay to exactly this score and level
 };
 
 // Where the online list lives. The defaults are carried scrambled in the program; a deployment
@@ -40,13 +42,17 @@ std::string percent_encode_name(std::string_view utf8);
 void open_score_exchange(std::string_view list_name, std::string_view base_url);
 void close_score_exchange();
 void post_score(std::string_view name, std::int32_t score, std::int32_t level);
+// Uploads the replay of the game behind a score sent with post_score, for the server to verify.
+// What the server answers changes nothing here.
+void post_replay(std::string_view name, std::int32_t score, std::int32_t level, std::string_view replay);
 // Downloads and parses the list into online_list: 0 when it cannot be fetched, else 1.
 int fetch_online_list();
 // The number of launches counted so far (this one included); 0 when the server cannot answer.
 int fetch_launch_count();
 
-// The replies' readers. A list reply is three lines per record (score, name, level): a record
-// the list already holds is not added again, and the list ends highest score first.
+// The replies' readers. A list reply is three lines per record (score, name, level), or, when its
+// first line is "marks", four (then "1" for a verified record): a record the list already holds is
+// not added again (it becomes verified when the copy is), and the list ends highest score first.
 void read_online_list(const kit::StreamRef& reply, std::vector<OnlineEntry>& list);
 // The counter reply's first line as a number.
 int read_launch_count(const kit::StreamRef& reply);

@@ -8,6 +8,7 @@
 
 #include "orbel/button.h"
 #include "orbel/label.h"
+#include "orbel/picture.h"
 #include "orbel/window.h"
 
 namespace quorvane {
@@ -18,11 +19,19 @@ struct ScoreRow {
     void show(const std::string& name_text, const std::string& score_text, const std::string& level_text) const;
 };
 
+// An online row also shows a tick beside the name when the server verified the record.
+struct OnlineRow : ScoreRow {
+    std::shared_ptr<orbel::Picture> tick;  // draws nothing while the record is not verified
+    kit::ImageRef tick_image;
+
+    void show_verified(bool verified) const;
+};
+
 struct ScoreWindow {
     orbel::WindowRef window;
     std::shared_ptr<orbel::Button> ok, send_best, get_online;
     std::array<ScoreRow, 5> local;
-    std::array<ScoreRow, 10> online;
+    std::array<OnlineRow, 10> online;
 };
 
 ScoreWindow& score_window();

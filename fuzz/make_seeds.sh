@@ -30,10 +30,11 @@ write("score_file", "cut_short", record(300, "ANNA", 3) + record(200, "BEN", 2)[
 write("settings_file", "written", "sound=1\r\nhud_line=1\r\ngamepad=1\r\nvolume=100\r\ndisplay=full_screen\r\n")
 write("settings_file", "edited", "# mine\n volume = 35 \nsound=0\ndisplay=window\nvolume=80%\ngamepad=2\nhud_line\n")
 
-# Score server replies: the list (three lines a record) and the counter.
+# Score server replies: the list (three lines a record, or a marks line and four) and the counter.
 write("online_replies", "list", "987654\r\nACE\r\n12\r\n4500\r\nZo\xeb\r\n2\r\n4500\r\nZo\xeb\r\n2\r\n10\r\n+\r\n1\r\n")
 write("online_replies", "counter", "1234\r\n")
 write("online_replies", "unix_lines", "77\nBOB\n3\n-1\n\n0")
+write("online_replies", "marks", "marks\r\n4500\r\nZo\xeb\r\n2\r\n0\r\n4500\r\nZo\xeb\r\n2\r\n1\r\n10\r\nBOB\r\n1\r\n")
 
 # Text: two bytes of editing position and count, then the text.
 write("text", "ascii", b"\x03\x02Hello, world|second line")

@@ -22,9 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<quorvane::OnlineEntry> list;
     quorvane::read_online_list(kit::open_stream(url), list);
     FUZZ_CHECK(list.size() <= size / 3 + 1);  // a record takes three lines
+    // Only a reply that starts with the marks line marks records verified.
+    const bool marked = kit::read_line(kit::open_stream(url)) == "marks";
     for (std::size_t i = 0; i < list.size(); ++i) {
         const auto& entry = list[i];
         FUZZ_CHECK(well_formed(entry.score) && well_formed(entry.name) && well_formed(entry.level));
+        FUZZ_CHECK(marked || !entry.verified);
         if (i > 0) FUZZ_CHECK(quorvane::parse_leading_int(list[i - 1].score) >= quorvane::parse_leading_int(entry.score));
     }
     // Every record of the reply is now in the list: reading the same reply again adds none.

@@ -15,6 +15,14 @@
 
 namespace kit {
 
+std::string_view system_name() {
+#if defined(_WIN32)
+    return "windows";
+#else
+    return "linux";
+#endif
+}
+
 // The resident set: the memory the process really holds, whatever allocated it.
 std::size_t memory_in_use() {
 #if defined(_WIN32)

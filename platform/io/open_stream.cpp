@@ -1,4 +1,4 @@
-// Opening streams by URL, and reading a whole URL at once.
+// Opening streams by URL, reading a whole URL at once, and uploading to one.
 #include <algorithm>
 #include <cctype>
 
@@ -64,6 +64,12 @@ std::optional<std::vector<std::uint8_t>> load_bytes(const std::string& url) {
         content.insert(content.end(), chunk, chunk + count);
     }
     return content;
+}
+
+std::optional<std::vector<std::uint8_t>> post_bytes(const std::string& url, std::string_view body) {
+    const auto location = after_scheme(url, "http::");
+    if (!location) return std::nullopt;
+    return detail::http_post(*location, body);
 }
 
 }  // namespace kit

@@ -1,61 +1,21 @@
-// The online-score client against a small local server: request paths, parsing, de-duplication,
-// ordering, and a dead server.
+// The online-score client against a small local server: request paths, parsing of both list forms,
+// de-duplication, ordering, replay uploads and a dead server.
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <cstdlib>
-#include <mutex>
-#include <thread>
 
+#include "fake_score_server.h"
+#include "front_end_fixture.h"
 #include "frontend/online_scores.h"
+#include "frontend/replay_store.h"
 #include "kit/headless.h"
 
 namespace q = quorvane;
 
 namespace {
 
-class FakeScoreServer {
-public:
-    FakeScoreServer() {
-        server_.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
-            std::lock_guard lock(mutex_);
-            requests_.push_back(req.target);
-            if (req.path == "/net_counter.php") {
-                res.set_content("42\r\n", "text/plain");
-            } else if (req.path == "/list") {
-                res.set_content(list_body_, "text/plain");
-            } else if (req.path.rfind("/net_", 0) == 0) {
-                res.set_content("1\r\n", "text/plain");
-            } else {
-                res.status = 404;
-            }
-        });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::yield();
-    }
-    ~FakeScoreServer() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string base_url() const { return "http::127.0.0.1:" + std::to_string(port_); }
-    void set_list(std::string body) {
-        std::lock_guard lock(mutex_);
-        list_body_ = std::move(body);
-    }
-    std::vector<std::string> requests() {
-        std::lock_guard lock(mutex_);
-        return requests_;
-    }
-
-private:
-    httplib::Server server_;
-    std::thread thread_;
-    std::mutex mutex_;
-    std::string list_body_;
-    std::vector<std::string> requests_;
-    int port_ = 0;
-};
+using front_end_test::FakeScoreServer;
+using front_end_test::SeenRequest;
 
 class OnlineScores : public ::testing::Test {
 protected:
@@ -73,6 +33,23 @@ protected:
 
 std::string triple(const std::string& score, const std::string& name, const std::string& level) {
     return score + "\r\n" + name + "\r\n" + level + "\r\n";
+}
+
+std::string marked(const std::string& score, const std::string& name, const std::string& level,
+                   const std::string& mark) {
+    return triple(score, name, level) + mark + "\r\n";
+}
+
+std::vector<std::string> shown(const std::vector<q::OnlineEntry>& list) {
+    std::vector<std::string> out;
+    for (const auto& e : list) out.push_back(e.score + "," + e.name + "," + e.level + (e.verified ? ",verified" : ""));
+    return out;
+}
+
+std::vector<std::string> targets(const std::vector<SeenRequest>& requests) {
+    std::vector<std::string> out;
+    for (const auto& r : requests) out.push_back(r.method + " " + r.target);
+    return out;
 }
 
 }  // namespace
@@ -102,21 +79,51 @@ TEST_F(OnlineScores, ABodyCutInsideARecordEndsWithEmptyFields) {
     EXPECT_EQ(list[0].level, "");
 }
 
+TEST_F(OnlineScores, TheListIsAskedForWithMarksAndEitherFormIsRead) {
+    const struct {
+        const char* what;
+        std::string body;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"marks", "marks\r\n" + marked("100", "A", "1", "1") + marked("200", "B", "2", "0"),
+         {"200,B,2", "100,A,1,verified"}},
+        {"a verified copy of a record is the one kept",
+         "marks\r\n" + marked("120", "ACE", "3", "0") + marked("0120", "ACE", "03", "1") +
+             marked("120", "ACE", "3", "0") + marked("50", "ACE", "3", "1") + marked("7", "Z", "1", "1") +
+             marked("7", "Z", "1", "0"),
+         {"0120,ACE,03,verified", "50,ACE,3,verified", "7,Z,1,verified"}},
+        {"only 1 marks a record", "marks\n" + marked("3", "C", "1", "yes") + marked("2", "D", "1", "") +
+                                      marked("1", "E", "1", " 1"),
+         {"3,C,1", "2,D,1", "1,E,1,verified"}},
+        {"a cut last record", "marks\n10\nA\n1\n1\n20\nB\n2\n", {"20,B,2", "10,A,1,verified"}},
+        {"a record cut after its score", "marks\n10\nA\n1\n1\n30\n", {"30,,", "10,A,1,verified"}},
+        {"nothing but the marks line", "marks\r\n", {}},
+        {"an older server's three lines", triple("10", "A", "1") + triple("20", "B", "2") + triple("1", "1", "1"),
+         {"20,B,2", "10,A,1", "1,1,1"}},
+        {"an older server's single line", "77", {"77,,"}},
+        {"an empty list", "", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(shown(download(c.body)), c.rows) << c.what;
+        EXPECT_EQ(server.requests().back().target, "/list?marks=1") << c.what;
+        q::close_score_exchange();
+    }
+}
+
 TEST_F(OnlineScores, RequestsCarryTheListTheNumbersAndTheEncodedName) {
     q::open_score_exchange("list", server.base_url());
     q::post_score("Zoë [1]+_-x", 1250, 4);
     q::close_score_exchange();
-    const auto seen = server.requests();
-    ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[0], "/net_getsize.php?s=list");
-    EXPECT_EQ(seen[1], "/net_write.php?f=list&s=1250&n=Z%6F%EB%20[1]+_-%78&l=4");
+    EXPECT_EQ(targets(server.requests()),
+              (std::vector<std::string>{"GET /net_getsize.php?s=list",
+                                        "GET /net_write.php?f=list&s=1250&n=Z%6F%EB%20[1]+_-%78&l=4"}));
     EXPECT_TRUE(q::online_scores().base_url.empty());
 }
 
 TEST_F(OnlineScores, LaunchCountComesFromTheCounterAndIsZeroWhenTheServerIsGone) {
     setenv("QUORVANE_SCORE_SERVER", server.base_url().substr(6).c_str(), 1);
     EXPECT_EQ(q::fetch_launch_count(), 42);
-    EXPECT_EQ(server.requests().back(), "/net_counter.php?f=quorvane.cnt");
+    EXPECT_EQ(server.requests().back().target, "/net_counter.php?f=quorvane.cnt");
 
     setenv("QUORVANE_SCORE_SERVER", "127.0.0.1:1", 1);  // nothing listens there
     EXPECT_EQ(q::fetch_launch_count(), 0);
@@ -135,3 +142,50 @@ TEST(ScoreService, DefaultsAreBuiltInAndTheEnvironmentOverridesThem) {
     EXPECT_EQ(q::score_service().list_name, "other_list");
     unsetenv("QUORVANE_SCORE_LIST");
 }
+
+namespace front_end_test {
+namespace {
+
+// "Send your best score" with the fake server as the game's score server.
+class BestScoreUpload : public FakeServerFrontEnd {
+protected:
+    void SetUp() override {
+        FakeServerFrontEnd::SetUp();
+        q::load_score_table();
+    }
+
+    // The requests one press of the button makes.
+    std::vector<SeenRequest> send() {
+        const std::size_t before = server.requests().size();
+        q::send_best_score();
+        const auto seen = server.requests();
+        return {seen.begin() + static_cast<std::ptrdiff_t>(before), seen.end()};
+    }
+};
+
+TEST_F(BestScoreUpload, TheReplayFollowsTheWriteOnlyWhenTheBestEntryHasOne) {
+    const std::vector<std::string> placeholder = {"GET /net_getsize.php?s=list",
+                                                  "GET /net_write.php?f=list&s=0&n=---------------&l=0"};
+    EXPECT_EQ(targets(send()), placeholder);
+
+    q::play().score = 1250;
+    q::play().level = 4;
+    q::shell().player_name = "Zo\u00eb X";
+    q::insert_high_score();
+    const q::ScoreEntry best = q::score_table().entries.front();
+    ASSERT_FALSE(q::stored_replay(best)) << "no game was played";
+    const std::string write = "GET /net_write.php?f=list&s=1250&n=Z%6F%EB%20X&l=4";
+    EXPECT_EQ(targets(send()), (std::vector<std::string>{placeholder[0], write}));
+
+    std::string replay("QRPL\0\r\n\xff", 8);
+    for (int i = 0; i < 5000; ++i) replay += static_cast<char>(i * 7);
+    ASSERT_TRUE(q::store_replay(best, replay));
+    const auto seen = send();
+    ASSERT_EQ(targets(seen), (std::vector<std::string>{placeholder[0], write,
+                                                       "POST /net_replay.php?f=list&s=1250&n=Z%6F%EB%20X&l=4&p=linux"}));
+    EXPECT_EQ(seen[2].content_type, "application/octet-stream");
+    EXPECT_TRUE(seen[2].body == replay) << seen[2].body.size() << " of " << replay.size() << " bytes";
+}
+
+}  // namespace
+}  // namespace front_end_test

@@ -39,6 +39,13 @@ std::size_t write_bytes(const StreamRef& stream, const void* buffer, std::size_t
 // The whole content behind a URL, or nothing when it cannot be opened.
 std::optional<std::vector<std::uint8_t>> load_bytes(const std::string& url);
 
+// Uploads: "http::" + host and path, an HTTP/1.0 POST of the bytes as application/octet-stream,
+// with the timeouts of "http::" streams. The reply's body, or nothing when the server cannot be
+// reached or answers other than 2xx, or the URL is no "http::" one. A body over http_post_limit
+// is refused before anything is sent.
+inline constexpr std::size_t http_post_limit = 4 * 1024 * 1024;
+std::optional<std::vector<std::uint8_t>> post_bytes(const std::string& url, std::string_view body);
+
 // Up to max_bytes from the start of a regular file; nothing when there is no such file or it
 // cannot be read.
 std::optional<std::string> read_file_head(const std::string& path, std::size_t max_bytes);

@@ -15,6 +15,8 @@ void init_platform();
 // Closes the screen and the audio device.
 void shutdown_platform();
 bool is_headless();  // the headless backend is in use (tests, benchmarks)
+// The system the program was built for: "linux" or "windows".
+std::string_view system_name();
 
 // Makes the user's data folder the working directory, made if missing: $XDG_DATA_HOME/quorvane
 // on Linux (by default ~/.local/share/quorvane), %APPDATA%\Quorvane on Windows. Each file named

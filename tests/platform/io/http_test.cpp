@@ -9,7 +9,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "io/http.h"
 #include "kit/stream.h"
@@ -70,6 +72,12 @@ protected:
             released_.wait_for(lock, 10s, [this] { return release_; });
             response.set_content("late", "text/plain");
         });
+        server_.Post(R"(/upload/(\d+))", [this](const httplib::Request& request, httplib::Response& response) {
+            const std::lock_guard lock(mutex_);
+            uploads_.push_back({request.target, request.version, request.get_header_value("Content-Type"), request.body});
+            response.status = std::stoi(request.matches[1]);
+            response.set_content("queued\r\n", "text/plain");
+        });
         port_ = server_.bind_to_any_port("127.0.0.1");
         ASSERT_GT(port_, 0);
         thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -96,6 +104,10 @@ protected:
     std::condition_variable released_;
     bool release_ = false;
     std::string seen_version_, seen_host_;
+    struct Upload {
+        std::string target, version, content_type, body;
+    };
+    std::vector<Upload> uploads_;
 };
 
 TEST_F(HttpTest, OkBodyIsReadAsAStreamOfAnHttp10RequestWithHost) {
@@ -141,6 +153,55 @@ TEST_F(HttpTest, UnreachableAndMalformedAddressesGiveNull) {
     for (const std::string& address : {unreachable, std::string("http::"), std::string("http::/hello")})
         EXPECT_EQ(open_stream(address), nullptr) << address;
     EXPECT_EQ(open_stream(url("/hello"), true, true), nullptr) << "replies are read-only";
+}
+
+TEST_F(HttpTest, PostSendsTheWholeBodyAndOnlyA2xxAnswerCounts) {
+    detail::set_http_timeouts(10000, 30000);  // megabytes through a busy machine
+    std::string every_byte;
+    for (int i = 0; i < 256; ++i) every_byte += static_cast<char>(i);
+    std::string big;
+    while (big.size() < http_post_limit) big += every_byte;
+    big.resize(http_post_limit);
+    const struct {
+        std::string path, body;
+        bool succeeds;
+        bool sent;
+    } cases[] = {
+        {"/upload/200?f=list&n=A%20B", every_byte + "\r\n\n" + every_byte, true, true},
+        {"/upload/202", big, true, true},
+        {"/upload/200", "", true, true},
+        {"/upload/413", "too much", false, true},
+        {"/upload/500", "broken", false, true},
+        {"/upload/200", big + "x", false, false},  // over the limit: refused unsent
+    };
+    for (const auto& c : cases) {
+        const std::size_t before = [this] {
+            const std::lock_guard lock(mutex_);
+            return uploads_.size();
+        }();
+        const auto reply = post_bytes(url(c.path), c.body);
+        EXPECT_EQ(reply.has_value(), c.succeeds) << c.path;
+        if (reply) {
+            EXPECT_EQ(std::string(reply->begin(), reply->end()), "queued\r\n");
+        }
+        const std::lock_guard lock(mutex_);
+        ASSERT_EQ(uploads_.size(), before + (c.sent ? 1 : 0)) << c.path;
+        if (!c.sent) continue;
+        const Upload& seen = uploads_.back();
+        EXPECT_EQ(seen.target, c.path);
+        EXPECT_EQ(seen.version, "HTTP/1.0");
+        EXPECT_EQ(seen.content_type, "application/octet-stream");
+        EXPECT_TRUE(seen.body == c.body) << c.path << ": " << seen.body.size() << " of " << c.body.size() << " bytes";
+    }
+}
+
+TEST_F(HttpTest, PostGoesOnlyToReachableHttpAddresses) {
+    const std::string unreachable = "http::127.0.0.1:" + std::to_string(closed_port()) + "/upload/200";
+    for (const std::string& address : {unreachable, std::string("http::"), std::string("http::/upload/200"),
+                                       std::string("incbin::upload"), "127.0.0.1:" + std::to_string(port_) + "/upload/200"})
+        EXPECT_FALSE(post_bytes(address, "body")) << address;
+    const std::lock_guard lock(mutex_);
+    EXPECT_TRUE(uploads_.empty());
 }
 
 TEST_F(HttpTest, StalledServerGivesNullAfterTheTimeout) {
