@@ -12,7 +12,8 @@ mkdir -p "$data"
 port=8470
 server=""
 if ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
-  "$root/build/server/quorvane-scored" --port "$port" --db "$data/scores.db" 2>>"$data/scored.log" &
+  "$root/build/server/quorvane-scored" --port "$port" --db "$data/scores.db" \
+    --verifier "$root/build/quorvane-verify" 2>>"$data/scored.log" &
   server=$!
   trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true' EXIT
 fi
