@@ -184,6 +184,15 @@ struct ChildGuard {
     ~ChildGuard() {
         if (pid > 0 && kill(pid, SIGKILL) == 0) waitpid(pid, nullptr, 0);
     }
+    // Whether the child still runs, or how it ended (without reaping it), for failure messages.
+    std::string state() const {
+        siginfo_t info{};
+        if (pid <= 0 || waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
+            return "cannot be asked";
+        if (info.si_pid == 0) return "still runs";
+        return info.si_code == CLD_EXITED ? "exited with " + std::to_string(info.si_status)
+                                          : "ended by signal " + std::to_string(info.si_status);
+    }
 };
 
 // Where the credits box puts its "Ok": the box is centred on the screen and sized by its text,
@@ -249,7 +258,7 @@ struct GameRun {
         ASSERT_TRUE(wait_for(300s, [&] {
             menu = take_screenshot(dir, "menu");
             return menu_is_shown(menu);
-        })) << "no menu within 300 s";
+        })) << "no menu within 300 s; the game " << guard.state() << "; screenshots in " << dir;
     }
 
     // A held click rests on the spot and holds the button long enough for the game to see the
