@@ -72,16 +72,29 @@ std::unique_ptr<ScoreStore> open_for_operator(const std::string& location,
     }
 }
 
+// The store for a command that shows one list; nullptr, with the exit code in `status`, when the
+// list name is bad (2) or the database cannot be opened (1).
+std::unique_ptr<ScoreStore> open_list_for_operator(const std::string& location,
+                                                   const std::string& list,
+                                                   const std::string& password, std::ostream& out,
+                                                   int& status) {
+    if (!is_identifier(list)) {
+        out << "bad list name: " << list << '\n';
+        status = 2;
+        return nullptr;
+    }
+    auto store = open_for_operator(location, password, out);
+    status = store ? 0 : 1;
+    return store;
+}
+
 }  // namespace
 
 int list_records_command(const std::string& location, const std::string& list, std::ostream& out,
                          const std::string& password) {
-    if (!is_identifier(list)) {
-        out << "bad list name: " << list << '\n';
-        return 2;
-    }
-    const auto store = open_for_operator(location, password, out);
-    if (!store) return 1;
+    int status = 0;
+    const auto store = open_list_for_operator(location, list, password, out, status);
+    if (!store) return status;
     const auto records =
         store->best_records(list, std::numeric_limits<int64_t>::max(), /*verified_only*/ false);
     out << "id\tscore\tlevel\tsubmitted\taddress\tname\n";
@@ -142,12 +155,9 @@ int ban_command(const std::string& location, const std::string& list, const std:
 
 int list_replays_command(const std::string& location, const std::string& list, std::ostream& out,
                          const std::string& password) {
-    if (!is_identifier(list)) {
-        out << "bad list name: " << list << '\n';
-        return 2;
-    }
-    const auto store = open_for_operator(location, password, out);
-    if (!store) return 1;
+    int status = 0;
+    const auto store = open_list_for_operator(location, list, password, out, status);
+    if (!store) return status;
     std::map<std::string_view, int> counts;
     out << "id\tscore\tlevel\tplatform\tversion\tbytes\tuploaded\tstate\tname\tdetail\n";
     for (const ReplayInfo& r : store->replays(list)) {
