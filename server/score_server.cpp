@@ -291,9 +291,11 @@ void ScoreServer::commit_record(Write write, const std::string& client,
         metrics_.rate_limited++;
         return slot.send(line(429, "too many scores from this address"));
     }
+    // An upload's bytes count as waiting for as long as the committer holds its callbacks.
     const auto* upload = std::get_if<ReplayUpload>(&write);
-    const auto held = std::make_shared<HeldBytes>(
-        replay_bytes_waiting_, upload ? static_cast<int64_t>(upload->bytes.size()) : 0);
+    const auto held = upload ? std::make_shared<HeldBytes>(
+                                   replay_bytes_waiting_, static_cast<int64_t>(upload->bytes.size()))
+                             : nullptr;
     const bool is_upload = upload != nullptr;
     auto shared = share(slot);
     const bool queued = committer_.submit(
