@@ -7,6 +7,7 @@
 // game ending when its display goes away.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -107,6 +108,17 @@ Screenshot take_screenshot(const fs::path& dir, const std::string& name) {
     shot.rgb.resize(static_cast<std::size_t>(shot.width) * shot.height * 3);
     in.read(reinterpret_cast<char*>(shot.rgb.data()), static_cast<std::streamsize>(shot.rgb.size()));
     return shot;
+}
+
+// What a shell command prints, for failure messages.
+std::string output_of(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
 }
 
 void xdotool(const std::string& args) { ASSERT_EQ(std::system(("xdotool " + args).c_str()), 0) << args; }
@@ -254,11 +266,29 @@ struct GameRun {
         setenv("XDG_DATA_HOME", (dir / "xdg").c_str(), 1);  // the game's files go to data()
         setenv("QUORVANE_SCORE_SERVER", "127.0.0.1:1", 1);
         char* argv[] = {executable.data(), nullptr};
-        ASSERT_EQ(posix_spawn(&guard.pid, executable.c_str(), nullptr, nullptr, argv, environ), 0);
+        posix_spawn_file_actions_t output;  // the game's messages go to game.log in its folder
+        posix_spawn_file_actions_init(&output);
+        const std::string log = (dir / "game.log").string();
+        posix_spawn_file_actions_addopen(&output, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        posix_spawn_file_actions_adddup2(&output, 1, 2);
+        const int spawned = posix_spawn(&guard.pid, executable.c_str(), &output, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&output);
+        ASSERT_EQ(spawned, 0);
         ASSERT_TRUE(wait_for(300s, [&] {
             menu = take_screenshot(dir, "menu");
             return menu_is_shown(menu);
-        })) << "no menu within 300 s; the game " << guard.state() << "; screenshots in " << dir;
+        })) << "no menu within 300 s; screenshots in " << dir << "; " << what_the_game_does();
+    }
+
+    // For a start that never shows the menu: whether the game still runs, its messages, its
+    // windows and, while it runs, where each of its threads is.
+    std::string what_the_game_does() const {
+        const std::string state = guard.state();
+        std::string report = "the game " + state + "\n--- game.log:\n" + output_of("cat '" + (dir / "game.log").string() + "'") +
+                             "--- windows:\n" + output_of("xwininfo -root -tree");
+        if (state == "still runs")
+            report += "--- threads:\n" + output_of("gdb -p " + std::to_string(guard.pid) + " -batch -ex 'thread apply all bt'");
+        return report;
     }
 
     // A held click rests on the spot and holds the button long enough for the game to see the
