@@ -1,15 +1,33 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and the Debian packages (dist/), and runs every test:
 # the whole suite (tests that need a display run under Xvfb with software OpenGL), then the unit
-# tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and the Windows build's tests
-# under Wine (scripts/test-windows.sh). QUORVANE_WINDOWS=0 leaves the Windows part out, for a quick
-# local run.
+# tests again under AddressSanitizer and UndefinedBehaviorSanitizer, the fuzz check, and the
+# Windows build's tests under Wine (scripts/test-windows.sh). QUORVANE_WINDOWS=0 leaves the Windows
+# part out, for a quick local run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/install-deps.sh"
+windows=${QUORVANE_WINDOWS:-1}
+if [ "$windows" != 0 ]; then
+  bash "$root/scripts/install-deps.sh" --windows
+else
+  bash "$root/scripts/install-deps.sh"
+fi
+
+# The Windows build (its library prefix first, on a fresh machine) shares no files with the Linux
+# trees, so it runs beside them from the start: it fills the time the Linux tests spend waiting on
+# the screen and the fuzz check spends on one core. It runs in a session of its own, ended with
+# this script.
+windows_build= windows_log=$root/build-windows/build.log
+if [ "$windows" != 0 ]; then
+  mkdir -p "$root/build-windows"
+  setsid bash "$root/scripts/build-windows.sh" -DQUORVANE_TESTS=ON >"$windows_log" 2>&1 &
+  windows_build=$!
+  trap 'kill -- -"$windows_build" 2>/dev/null || true' EXIT
+fi
 
 bash "$root/scripts/build.sh" "$root/build" -DQUORVANE_TESTS=ON -DQUORVANE_BENCH=ON
-bash "$root/scripts/build.sh" "$root/build-asan" -DQUORVANE_SANITIZE=ON -DQUORVANE_TESTS=ON -DQUORVANE_BENCH=OFF
+bash "$root/scripts/build.sh" "$root/build-asan" --target unit_tests \
+  -DQUORVANE_SANITIZE=ON -DQUORVANE_TESTS=ON -DQUORVANE_BENCH=OFF
 # The Debian packages in dist/, which the packaging tests and the packaged game's test check.
 bash "$root/scripts/build-packages.sh" >/dev/null
 
@@ -25,7 +43,13 @@ ctest --test-dir "$root/build-asan" -L unit --output-on-failure -j2 --timeout 30
 # a short run each.
 bash "$root/fuzz/run.sh" check || status=1
 
-if [ "${QUORVANE_WINDOWS:-1}" != 0 ]; then
-  bash "$root/scripts/test-windows.sh" || status=1
+if [ -n "$windows_build" ]; then
+  if wait "$windows_build"; then
+    bash "$root/scripts/test-windows.sh" || status=1
+  else
+    echo "The Windows build failed; the end of $windows_log:"
+    tail -n 60 "$windows_log"
+    status=1
+  fi
 fi
 exit $status
