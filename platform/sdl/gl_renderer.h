@@ -20,6 +20,7 @@
 #include "core/draw_state.h"
 #include "graphics/image.h"
 #include "sdl/frame_counts.h"
+#include "sdl/sub_buffer_copy.h"
 #include "text/font.h"
 
 namespace kit::detail {
@@ -42,10 +43,12 @@ public:
     void restore_pixels(Image& image);
     // Gives every image whose pixels only a texture holds its pixels back (before the context goes).
     void save_texture_pixels();
-    // Ends the frame: draws it unless it repeats the last one, and shows the back buffer scaled
+    // Ends the frame: draws it unless it repeats the last one, and draws the back buffer scaled
     // into the window's drawable area (aspect kept, black bars) when the picture there changed or
-    // was lost. Returns whether it drew on the window, so the window's buffers need swapping.
-    bool present(int drawable_width, int drawable_height);
+    // was lost. Returns the part of the window it drew on, to be shown; nothing when the window
+    // shows the frame already. That is the whole window, unless `partial`: then, when the window's
+    // buffer still holds the last frame shown, only the part where the picture changed is drawn.
+    std::optional<WindowArea> present(int drawable_width, int drawable_height, bool partial);
     // The window lost its picture (uncovered, restored, resized): the next present() shows it again.
     void picture_lost() { picture_lost_ = true; }
     // Since the renderer started.
