@@ -315,6 +315,14 @@ std::optional<GlRenderer::Area> GlRenderer::Frame::changed_area(const Frame& bef
     return changed;
 }
 
+GlRenderer::Area GlRenderer::Frame::area_of(const Step& step) const {
+    Area area;
+    for (std::size_t v = step.first_vertex; v < step.first_vertex + step.vertex_count; v += 4) {
+        area = area | quad_area(&vertices[v]);
+    }
+    return area & clip_of(step.batch);
+}
+
 void GlRenderer::Frame::clear() {
     steps.clear();
     vertices.clear();
@@ -357,6 +365,7 @@ void GlRenderer::submit(const Area& area) {
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Vertex)), &frame_.vertices[base],
                          GL_STREAM_DRAW);
         }
+        const bool part = area != whole_screen();
         const Batch* applied = nullptr;
         for (const Step& step : steps) {
             if (step.is_clear) {
@@ -366,7 +375,9 @@ void GlRenderer::submit(const Area& area) {
                 applied = nullptr;  // the scissor moved
                 continue;
             }
-            if ((clip_of(step.batch) & area).empty()) continue;
+            // A step that draws nowhere in the area is left out, so that a frame that changed in a
+            // small area costs the few draws there rather than all of the frame's.
+            if ((clip_of(step.batch) & area).empty() || (part && (frame_.area_of(step) & area).empty())) continue;
             apply(step.batch, applied, area);
             applied = &step.batch;
             for (std::size_t done = 0; done < step.vertex_count; done += max_quads_per_draw * 4) {

@@ -69,6 +69,7 @@ private:
     struct Area {
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         bool empty() const { return x0 >= x1 || y0 >= y1; }
+        bool operator==(const Area&) const = default;
         Area operator&(const Area& other) const;
         Area operator|(const Area& other) const;
     };
@@ -89,6 +90,8 @@ private:
         // Where this frame's picture can differ from that of one with the same steps; nothing when
         // the steps differ.
         std::optional<Area> changed_area(const Frame& before) const;
+        // Where the quads of one of its drawing steps can draw.
+        Area area_of(const Step& step) const;
         void clear();
     };
     struct Quad {
