@@ -3,8 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <optional>
+#include <thread>
 
 #include "core/input_state.h"
 #include "sdl/display_loss.h"
@@ -196,7 +198,8 @@ public:
         return static_cast<double>(SDL_GetPerformanceCounter() - start_ticks_) / ticks_per_ms_;
     }
 
-    // Sleeps most of the way, then yields until the moment: SDL_Delay alone overshoots by a
+#if defined(_WIN32)
+    // Sleeps most of the way, then yields until the moment: a sleep there overshoots by a
     // millisecond or more, which a 75 Hz cadence cannot afford.
     void sleep_until(double ms) override {
         for (double left = ms - now_ms(); left > 0; left = ms - now_ms()) {
@@ -207,6 +210,15 @@ public:
             }
         }
     }
+#else
+    // Linux sleeps to within a fraction of a millisecond; yielding the last stretch instead would
+    // keep a core busy for part of every frame of a program that has nothing to do.
+    void sleep_until(double ms) override {
+        for (double left = ms - now_ms(); left > 0; left = ms - now_ms()) {
+            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(left));
+        }
+    }
+#endif
 
     void pump(InputState& input) override {
         SDL_Event e;
