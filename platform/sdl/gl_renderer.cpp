@@ -629,15 +629,15 @@ std::optional<WindowArea> GlRenderer::present(int drawable_width, int drawable_h
             glClear(GL_COLOR_BUFFER_BIT);
         }
     } else {
-        // The window pixels the changed back-buffer pixels land on, with room for the filter's
-        // reach: a scaled pixel blends its neighbours, up to a scaled pixel away. The copy below
-        // is the whole picture's, cut down by the scissor, so what it draws matches it exactly.
+        // The window pixels the changed area lands on, and one more for rounding. A scaled window
+        // pixel blends the back-buffer pixels within half a pixel of where it lands, which the
+        // pixel the changed area keeps to spare around each quad covers. The copy below is the
+        // whole picture's, cut down by the scissor, so it draws exactly the pixels it would.
         const double sx = static_cast<double>(w) / width_, sy = static_cast<double>(h) / height_;
-        const int reach = static_cast<int>(std::ceil(std::max(sx, sy))) + 1;
-        const int x0 = std::max(ox, static_cast<int>(std::floor(ox + changed->x0 * sx)) - reach);
-        const int x1 = std::min(ox + w, static_cast<int>(std::ceil(ox + changed->x1 * sx)) + reach);
-        const int y0 = std::max(oy, static_cast<int>(std::floor(oy + (height_ - changed->y1) * sy)) - reach);
-        const int y1 = std::min(oy + h, static_cast<int>(std::ceil(oy + (height_ - changed->y0) * sy)) + reach);
+        const int x0 = std::max(ox, static_cast<int>(std::floor(ox + changed->x0 * sx)) - 1);
+        const int x1 = std::min(ox + w, static_cast<int>(std::ceil(ox + changed->x1 * sx)) + 1);
+        const int y0 = std::max(oy, static_cast<int>(std::floor(oy + (height_ - changed->y1) * sy)) - 1);
+        const int y1 = std::min(oy + h, static_cast<int>(std::ceil(oy + (height_ - changed->y0) * sy)) + 1);
         shown = {x0, y0, x1 - x0, y1 - y0};
     }
     glScissor(shown.x, shown.y, shown.width, shown.height);
