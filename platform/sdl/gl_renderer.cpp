@@ -603,8 +603,9 @@ std::optional<WindowArea> GlRenderer::present(int drawable_width, int drawable_h
 
     const bool same_window = drawable_width == shown_width_ && drawable_height == shown_height_;
     if (repeated && same_window && !picture_lost_) return std::nullopt;
-    // Only the changed part needs drawing when the window's buffer holds the last frame shown.
-    const bool whole = !partial || !changed || !same_window || picture_lost_;
+    // When the window's buffer holds the last frame shown, only the picture's changed part needs
+    // drawing; otherwise all of the window, black bars included.
+    const bool whole = !partial || !same_window || picture_lost_;
     picture_lost_ = false;
     shown_width_ = drawable_width;
     shown_height_ = drawable_height;
@@ -628,6 +629,8 @@ std::optional<WindowArea> GlRenderer::present(int drawable_width, int drawable_h
             glScissor(bar[0], bar[1], bar[2], bar[3]);
             glClear(GL_COLOR_BUFFER_BIT);
         }
+    } else if (!changed) {
+        shown = {ox, oy, w, h};
     } else {
         // The window pixels the changed area lands on, and one more for rounding. A scaled window
         // pixel blends the back-buffer pixels within half a pixel of where it lands, which the

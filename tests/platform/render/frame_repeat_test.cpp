@@ -363,6 +363,9 @@ TEST_F(FrameRepeat, AScaledFrameShownInPartMatchesTheWholePicture) {
         scene.rect_x = x;
         ASSERT_TRUE(flip_until(frame, [&] { return shows_rect_at(x + 25, 125); })) << x;
     }
+    // A frame drawn anew, not only where it changed, shows all of the picture.
+    scene.clear = rgb(60, 70, 80);
+    ASSERT_TRUE(flip_until(frame, [&] { return window_pixel(d, left + 10, 10) == scene.clear; }));
     for (int i = 0; i < 3; ++i) frame();
     const WindowShot in_parts = window_shot(d);
 
