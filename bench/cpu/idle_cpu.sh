@@ -3,9 +3,10 @@
 # [-w warm-up seconds] [-x command] <program> [arguments...]. It runs on its own Xvfb at 1920 x 1080
 # (software OpenGL), waits for the start-up to pass, then reads the process's user and system time
 # from /proc over the measured span and prints it as a share of one core, with the load average
-# beside it (a busy machine also slows the program's own work). With -x, the command (for example
-# "xdotool mousemove 1269 777 click 1", which opens something in the program) runs on that display
-# after the warm-up, and the measuring starts one more warm-up later.
+# beside it (a busy machine also slows the program's own work). With -x, the command runs on that
+# display after the warm-up and the measuring starts one more warm-up later: for example
+# "xdotool mousemove 1269 777 sleep 0.5 click 1 sleep 0.5 click 1" opens the gallery's screen-mode
+# requester (the first click makes its window the active one).
 set -euo pipefail
 seconds=30 warmup=5 action=
 while getopts s:w:x: opt; do
