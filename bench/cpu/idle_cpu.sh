@@ -1,20 +1,24 @@
 #!/usr/bin/env bash
 # Measures how much of one core a program takes while nobody touches it: idle_cpu.sh [-s seconds]
-# [-w warm-up seconds] <program> [arguments...]. It runs on its own Xvfb at 1920 x 1080 (software
-# OpenGL), waits for the start-up to pass, then reads the process's user and system time from
-# /proc over the measured span and prints it as a share of one core, with the load average beside
-# it (a busy machine also slows the program's own work).
+# [-w warm-up seconds] [-x command] <program> [arguments...]. It runs on its own Xvfb at 1920 x 1080
+# (software OpenGL), waits for the start-up to pass, then reads the process's user and system time
+# from /proc over the measured span and prints it as a share of one core, with the load average
+# beside it (a busy machine also slows the program's own work). With -x, the command runs on that
+# display after the warm-up and the measuring starts one more warm-up later: for example
+# "xdotool mousemove 1269 777 sleep 0.5 click 1 sleep 0.5 click 1" opens the gallery's screen-mode
+# requester (the first click makes its window the active one).
 set -euo pipefail
-seconds=30 warmup=5
-while getopts s:w: opt; do
+seconds=30 warmup=5 action=
+while getopts s:w:x: opt; do
   case $opt in
     s) seconds=$OPTARG ;;
     w) warmup=$OPTARG ;;
+    x) action=$OPTARG ;;
     *) exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
-[ $# -ge 1 ] || { echo "usage: $0 [-s seconds] [-w warm-up seconds] program [arguments...]" >&2; exit 2; }
+[ $# -ge 1 ] || { echo "usage: $0 [-s seconds] [-w warm-up seconds] [-x command] program [arguments...]" >&2; exit 2; }
 
 work=$(mktemp -d)
 xvfb_pid= program_pid=
@@ -37,6 +41,10 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 "$@" >/dev/null 2>&1 &
 program_pid=$!
 sleep "$warmup"
+if [ -n "$action" ]; then
+  bash -c "$action"
+  sleep "$warmup"
+fi
 kill -0 "$program_pid" 2>/dev/null || { echo "the program ended during the warm-up" >&2; exit 1; }
 
 # Fields 14 and 15 of /proc/PID/stat (user and system time, in clock ticks); the name in field 2

@@ -315,6 +315,14 @@ std::optional<GlRenderer::Area> GlRenderer::Frame::changed_area(const Frame& bef
     return changed;
 }
 
+GlRenderer::Area GlRenderer::Frame::area_of(const Step& step) const {
+    Area area;
+    for (std::size_t v = step.first_vertex; v < step.first_vertex + step.vertex_count; v += 4) {
+        area = area | quad_area(&vertices[v]);
+    }
+    return area & clip_of(step.batch);
+}
+
 void GlRenderer::Frame::clear() {
     steps.clear();
     vertices.clear();
@@ -357,6 +365,7 @@ void GlRenderer::submit(const Area& area) {
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Vertex)), &frame_.vertices[base],
                          GL_STREAM_DRAW);
         }
+        const bool part = area != whole_screen();
         const Batch* applied = nullptr;
         for (const Step& step : steps) {
             if (step.is_clear) {
@@ -366,7 +375,9 @@ void GlRenderer::submit(const Area& area) {
                 applied = nullptr;  // the scissor moved
                 continue;
             }
-            if ((clip_of(step.batch) & area).empty()) continue;
+            // A step that draws nowhere in the area is left out, so that a frame that changed in a
+            // small area costs the few draws there rather than all of the frame's.
+            if ((clip_of(step.batch) & area).empty() || (part && (frame_.area_of(step) & area).empty())) continue;
             apply(step.batch, applied, area);
             applied = &step.batch;
             for (std::size_t done = 0; done < step.vertex_count; done += max_quads_per_draw * 4) {
@@ -572,16 +583,17 @@ void GlRenderer::read_back_buffer(int x, int y, Pixmap& out) {
     }
 }
 
-bool GlRenderer::present(int drawable_width, int drawable_height) {
+std::optional<WindowArea> GlRenderer::present(int drawable_width, int drawable_height, bool partial) {
     // The back buffer already holds the picture of a frame that repeats the last one.
     // Otherwise it is drawn whole, or only where it changed when that is all that differs.
     std::optional<Area> changed;
     if (!frame_submitted_ && !textures_changed_ && frame_.repeats_itself()) changed = frame_.changed_area(last_frame_);
+    if (changed) *changed = *changed & whole_screen();
     const bool repeated = changed && changed->empty();
     if (repeated) {
         delete_dead_textures();
     } else {
-        submit(changed ? *changed & whole_screen() : whole_screen());
+        submit(changed ? *changed : whole_screen());
         ++counts_.drawn;
     }
     std::swap(frame_, last_frame_);
@@ -590,7 +602,10 @@ bool GlRenderer::present(int drawable_width, int drawable_height) {
     frame_submitted_ = textures_changed_ = false;
 
     const bool same_window = drawable_width == shown_width_ && drawable_height == shown_height_;
-    if (repeated && same_window && !picture_lost_) return false;
+    if (repeated && same_window && !picture_lost_) return std::nullopt;
+    // When the window's buffer holds the last frame shown, only the picture's changed part needs
+    // drawing; otherwise all of the window, black bars included.
+    const bool whole = !partial || !same_window || picture_lost_;
     picture_lost_ = false;
     shown_width_ = drawable_width;
     shown_height_ = drawable_height;
@@ -600,26 +615,40 @@ bool GlRenderer::present(int drawable_width, int drawable_height) {
     const int w = static_cast<int>(width_ * scale), h = static_cast<int>(height_ * scale);
     const int ox = (drawable_width - w) / 2, oy = (drawable_height - h) / 2;
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    // Only the bars beside the picture are cleared: the picture covers the rest, and clearing a
-    // whole desktop-sized window every frame is a large share of a software renderer's frame.
-    glEnable(GL_SCISSOR_TEST);
-    glClearColor(0, 0, 0, 1);
-    const int bars[4][4] = {{0, 0, ox, drawable_height},
-                            {ox + w, 0, drawable_width - ox - w, drawable_height},
-                            {ox, 0, w, oy},
-                            {ox, oy + h, w, drawable_height - oy - h}};
-    for (const auto& bar : bars) {
-        if (bar[2] <= 0 || bar[3] <= 0) continue;
-        glScissor(bar[0], bar[1], bar[2], bar[3]);
-        glClear(GL_COLOR_BUFFER_BIT);
+    WindowArea shown{0, 0, drawable_width, drawable_height};
+    if (whole) {
+        // Only the bars beside the picture are cleared: the picture covers the rest, and clearing a
+        // whole desktop-sized window every frame is a large share of a software renderer's frame.
+        glClearColor(0, 0, 0, 1);
+        const int bars[4][4] = {{0, 0, ox, drawable_height},
+                                {ox + w, 0, drawable_width - ox - w, drawable_height},
+                                {ox, 0, w, oy},
+                                {ox, oy + h, w, drawable_height - oy - h}};
+        for (const auto& bar : bars) {
+            if (bar[2] <= 0 || bar[3] <= 0) continue;
+            glScissor(bar[0], bar[1], bar[2], bar[3]);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+    } else if (!changed) {
+        shown = {ox, oy, w, h};
+    } else {
+        // The window pixels the changed area lands on, and one more for rounding. A scaled window
+        // pixel blends the back-buffer pixels within half a pixel of where it lands, which the
+        // pixel the changed area keeps to spare around each quad covers. The copy below is the
+        // whole picture's, cut down by the scissor, so it draws exactly the pixels it would.
+        const double sx = static_cast<double>(w) / width_, sy = static_cast<double>(h) / height_;
+        const int x0 = std::max(ox, static_cast<int>(std::floor(ox + changed->x0 * sx)) - 1);
+        const int x1 = std::min(ox + w, static_cast<int>(std::ceil(ox + changed->x1 * sx)) + 1);
+        const int y0 = std::max(oy, static_cast<int>(std::floor(oy + (height_ - changed->y1) * sy)) - 1);
+        const int y1 = std::min(oy + h, static_cast<int>(std::ceil(oy + (height_ - changed->y0) * sy)) + 1);
+        shown = {x0, y0, x1 - x0, y1 - y0};
     }
-    glDisable(GL_SCISSOR_TEST);  // the copy would be clipped by it
+    glScissor(shown.x, shown.y, shown.width, shown.height);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
     const GLenum filter = (w == width_ && h == height_) ? GL_NEAREST : GL_LINEAR;
     glBlitFramebuffer(0, 0, width_, height_, ox, oy, ox + w, oy + h, GL_COLOR_BUFFER_BIT, filter);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    glEnable(GL_SCISSOR_TEST);  // the next frame's first step sets its own clip
-    return true;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);  // the next frame's first step sets its own clip
+    return shown;
 }
 
 }  // namespace kit::detail

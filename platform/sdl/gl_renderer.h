@@ -20,6 +20,7 @@
 #include "core/draw_state.h"
 #include "graphics/image.h"
 #include "sdl/frame_counts.h"
+#include "sdl/sub_buffer_copy.h"
 #include "text/font.h"
 
 namespace kit::detail {
@@ -42,10 +43,12 @@ public:
     void restore_pixels(Image& image);
     // Gives every image whose pixels only a texture holds its pixels back (before the context goes).
     void save_texture_pixels();
-    // Ends the frame: draws it unless it repeats the last one, and shows the back buffer scaled
+    // Ends the frame: draws it unless it repeats the last one, and draws the back buffer scaled
     // into the window's drawable area (aspect kept, black bars) when the picture there changed or
-    // was lost. Returns whether it drew on the window, so the window's buffers need swapping.
-    bool present(int drawable_width, int drawable_height);
+    // was lost. Returns the part of the window it drew on, to be shown; nothing when the window
+    // shows the frame already. That is the whole window, unless `partial`: then, when the window's
+    // buffer still holds the last frame shown, only the part where the picture changed is drawn.
+    std::optional<WindowArea> present(int drawable_width, int drawable_height, bool partial);
     // The window lost its picture (uncovered, restored, resized): the next present() shows it again.
     void picture_lost() { picture_lost_ = true; }
     // Since the renderer started.
@@ -66,6 +69,7 @@ private:
     struct Area {
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         bool empty() const { return x0 >= x1 || y0 >= y1; }
+        bool operator==(const Area&) const = default;
         Area operator&(const Area& other) const;
         Area operator|(const Area& other) const;
     };
@@ -86,6 +90,8 @@ private:
         // Where this frame's picture can differ from that of one with the same steps; nothing when
         // the steps differ.
         std::optional<Area> changed_area(const Frame& before) const;
+        // Where the quads of one of its drawing steps can draw.
+        Area area_of(const Step& step) const;
         void clear();
     };
     struct Quad {

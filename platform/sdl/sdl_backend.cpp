@@ -3,14 +3,17 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <optional>
+#include <thread>
 
 #include "core/input_state.h"
 #include "sdl/display_loss.h"
 #include "sdl/game_controller.h"
 #include "sdl/gl_renderer.h"
 #include "sdl/keymap.h"
+#include "sdl/sub_buffer_copy.h"
 #include "text/font.h"
 
 namespace kit::detail {
@@ -92,6 +95,8 @@ public:
             destroy_screen();
             return "Unable to create graphics";
         }
+        copy_to_window_ = find_sub_buffer_copy(window_);
+        vsync_ = false;
         width_ = width;
         height_ = height;
         SDL_StartTextInput();
@@ -128,16 +133,30 @@ public:
 
     bool set_vsync(bool on) override {
         if (!window_) return false;
-        if (on && SDL_GL_SetSwapInterval(1) == 0) return true;
-        SDL_GL_SetSwapInterval(0);
-        return false;
+        const bool synced = on && SDL_GL_SetSwapInterval(1) == 0;
+        if (!synced) SDL_GL_SetSwapInterval(0);
+        // A swap leaves the window's back buffer undefined: the first frame shown without one is
+        // drawn whole again.
+        if (synced != vsync_) renderer_->picture_lost();
+        vsync_ = synced;
+        return synced;
     }
 
+    // With vsync the swap paces the program, so every frame is swapped. Without it, where the
+    // platform can show a part of the back buffer, frames are never swapped: the back buffer keeps
+    // the whole picture, and each frame draws and shows only where it changed.
     void present() override {
         if (!renderer_) return;
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(window_, &w, &h);
-        if (renderer_->present(w, h)) SDL_GL_SwapWindow(window_);
+        const bool partial = !vsync_ && copy_to_window_;
+        const std::optional<WindowArea> drawn = renderer_->present(w, h, partial);
+        if (!drawn) return;
+        if (partial) {
+            copy_to_window_(*drawn);
+        } else {
+            SDL_GL_SwapWindow(window_);
+        }
     }
 
     FrameCounts frame_counts() const { return renderer_ ? renderer_->counts() : FrameCounts{}; }
@@ -179,7 +198,8 @@ public:
         return static_cast<double>(SDL_GetPerformanceCounter() - start_ticks_) / ticks_per_ms_;
     }
 
-    // Sleeps most of the way, then yields until the moment: SDL_Delay alone overshoots by a
+#if defined(_WIN32)
+    // Sleeps most of the way, then yields until the moment: a sleep there overshoots by a
     // millisecond or more, which a 75 Hz cadence cannot afford.
     void sleep_until(double ms) override {
         for (double left = ms - now_ms(); left > 0; left = ms - now_ms()) {
@@ -190,6 +210,15 @@ public:
             }
         }
     }
+#else
+    // Linux sleeps to within a fraction of a millisecond; yielding the last stretch instead would
+    // keep a core busy for part of every frame of a program that has nothing to do.
+    void sleep_until(double ms) override {
+        for (double left = ms - now_ms(); left > 0; left = ms - now_ms()) {
+            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(left));
+        }
+    }
+#endif
 
     void pump(InputState& input) override {
         SDL_Event e;
@@ -220,6 +249,7 @@ private:
         if (window_) SDL_DestroyWindow(window_);
         context_ = nullptr;
         window_ = nullptr;
+        copy_to_window_ = nullptr;
     }
 
     bool video() {
@@ -313,6 +343,8 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     std::optional<GlRenderer> renderer_;
+    SubBufferCopy copy_to_window_;  // empty where the platform cannot show a part of the back buffer
+    bool vsync_ = false;
     std::optional<GameControllers> pads_;
     int width_ = 0, height_ = 0;
     bool video_tried_ = false, video_ok_ = false;

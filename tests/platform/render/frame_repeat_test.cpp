@@ -1,21 +1,24 @@
 // The real backend draws a frame only when it differs from the last one, and shows the window's
 // picture again when the window lost it. What the back buffer holds is read by grabbing it; what
-// the window shows, from the X server's screen.
+// the window shows, from the window on the X server.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "graphics/image.h"
 #include "kit/kit.h"
 #include "sdl/sdl_backend.h"
 
-// Last: its macros (None, True, ...) would clash with names in the headers above.
+// Last: their macros (None, True, ...) would clash with names in the headers above.
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -167,31 +170,92 @@ TEST_F(FrameRepeat, BlendedFramesWithoutAClearAreDrawnEveryTime) {
     }
 }
 
-// The pixel in the middle of the window, as the X server's screen shows it.
-std::uint32_t window_centre_pixel(Display* display) {
-    SDL_Window* window = SDL_GL_GetCurrentWindow();
-    int x = 0, y = 0, w = 0, h = 0;
-    SDL_GetWindowPosition(window, &x, &y);
-    SDL_GetWindowSize(window, &w, &h);
-    XImage* image = XGetImage(display, DefaultRootWindow(display), x + w / 2, y + h / 2, 1, 1, AllPlanes, ZPixmap);
-    const std::uint32_t value = image ? static_cast<std::uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFFu : 0;
-    if (image) XDestroyImage(image);
-    return value;
+// What the window shows, read from the window itself: RGB, rows from the top.
+struct WindowShot {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+Window our_window() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    return SDL_GetWindowWMInfo(SDL_GL_GetCurrentWindow(), &info) ? info.info.x11.window : 0;
 }
 
-// Flips frames until the window shows the colour (the X server shows a swap when it gets to it);
-// false when it does not within a generous time.
-bool flip_until_shown(const std::function<void()>& frame, Display* display, std::uint32_t colour) {
+// A rectangle of the window, or all of it.
+WindowShot window_shot(Display* display, int x = 0, int y = 0, int width = 0, int height = 0) {
+    const Window window = our_window();
+    if (width == 0) {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display, window, &attributes);
+        width = attributes.width;
+        height = attributes.height;
+    }
+    XImage* image = XGetImage(display, window, x, y, width, height, AllPlanes, ZPixmap);
+    if (!image) return {};
+    WindowShot shot{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height)};
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+            shot.pixels[static_cast<std::size_t>(row) * width + column] = XGetPixel(image, column, row) & 0xFFFFFFu;
+        }
+    }
+    XDestroyImage(image);
+    return shot;
+}
+
+std::uint32_t window_pixel(Display* display, int x, int y) {
+    const WindowShot shot = window_shot(display, x, y, 1, 1);
+    return shot.pixels.empty() ? 0 : shot.pixels[0];
+}
+
+// The pixel in the middle of the window, as the window shows it.
+std::uint32_t window_centre_pixel(Display* display) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(SDL_GL_GetCurrentWindow(), &w, &h);
+    return window_pixel(display, w / 2, h / 2);
+}
+
+// Flips frames until the window shows what is asked for (the X server shows a frame when it gets
+// to it); false when it does not within a generous time.
+bool flip_until(const std::function<void()>& frame, const std::function<bool()>& shown) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
         frame();
-        if (window_centre_pixel(display) == colour) return true;
+        if (shown()) return true;
     }
     return false;
 }
 
+bool flip_until_shown(const std::function<void()>& frame, Display* display, std::uint32_t colour) {
+    return flip_until(frame, [&] { return window_centre_pixel(display) == colour; });
+}
+
+// A window of another program covers a part of ours, then goes: ours has lost that part.
+void cover_and_uncover(Display* display, int x, int y, int width, int height) {
+    int window_x = 0, window_y = 0;
+    SDL_GetWindowPosition(SDL_GL_GetCurrentWindow(), &window_x, &window_y);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = rgb(255, 0, 0);
+    const Window cover =
+        XCreateWindow(display, DefaultRootWindow(display), window_x + x, window_y + y, width, height, 0,
+                      CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapRaised(display, cover);
+    XSync(display, False);
+    XImage* screen = XGetImage(display, DefaultRootWindow(display), window_x + x + width / 2,
+                               window_y + y + height / 2, 1, 1, AllPlanes, ZPixmap);
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(XGetPixel(screen, 0, 0) & 0xFFFFFFu, rgb(255, 0, 0));  // what the screen shows there
+    XDestroyImage(screen);
+    XDestroyWindow(display, cover);
+    XSync(display, False);
+}
+
+std::unique_ptr<Display, decltype(&XCloseDisplay)> open_display() { return {XOpenDisplay(nullptr), XCloseDisplay}; }
+
 TEST_F(FrameRepeat, TheWindowKeepsShowingARepeatedFrameAndShowsItAgainWhenUncovered) {
-    std::unique_ptr<Display, decltype(&XCloseDisplay)> display(XOpenDisplay(nullptr), XCloseDisplay);
+    const auto display = open_display();
     ASSERT_TRUE(display);
     Display* d = display.get();
     const std::uint32_t colour = rgb(10, 200, 30);
@@ -208,25 +272,112 @@ TEST_F(FrameRepeat, TheWindowKeepsShowingARepeatedFrameAndShowsItAgainWhenUncove
     for (int i = 0; i < 10; ++i) frame();
     EXPECT_EQ(window_centre_pixel(d), colour);
 
-    // A window of another program covers the middle of ours, then goes.
-    SDL_Window* ours = SDL_GL_GetCurrentWindow();
-    int x = 0, y = 0, w = 0, h = 0;
-    SDL_GetWindowPosition(ours, &x, &y);
-    SDL_GetWindowSize(ours, &w, &h);
-    XSetWindowAttributes attributes{};
-    attributes.override_redirect = True;
-    attributes.background_pixel = rgb(255, 0, 0);
-    const Window cover = XCreateWindow(d, DefaultRootWindow(d), x + w / 2 - 50, y + h / 2 - 50, 100, 100, 0,
-                                       CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel,
-                                       &attributes);
-    XMapRaised(d, cover);
-    XSync(d, False);
-    EXPECT_EQ(window_centre_pixel(d), rgb(255, 0, 0));
-    XDestroyWindow(d, cover);
-    XSync(d, False);
-
+    int width = 0, height = 0;
+    SDL_GetWindowSize(SDL_GL_GetCurrentWindow(), &width, &height);
+    cover_and_uncover(d, width / 2 - 50, height / 2 - 50, 100, 100);
     EXPECT_TRUE(flip_until_shown(frame, d, colour));
     EXPECT_EQ(drawn, 0);  // shown again from the back buffer, not drawn again
+}
+
+// The whole back buffer, as RGB.
+std::vector<std::uint32_t> back_buffer() {
+    const auto image = kit::create_image(800, 600, 1, 0);
+    kit::grab_image(image, 0, 0);
+    const kit::Pixmap& pixels = *kit::lock_image(image);
+    std::vector<std::uint32_t> rgb(pixels.pixels.size());
+    std::transform(pixels.pixels.begin(), pixels.pixels.end(), rgb.begin(), [](std::uint32_t p) { return p & 0xFFFFFFu; });
+    return rgb;
+}
+
+// Where the window at 800 x 600 differs from the back buffer, outside an area left out; "" when nowhere.
+std::string differences(const WindowShot& shot, const std::vector<std::uint32_t>& back, int skip_x0 = 0,
+                        int skip_y0 = 0, int skip_x1 = 0, int skip_y1 = 0) {
+    if (shot.width != 800 || shot.height != 600) return "the window is " + std::to_string(shot.width) + " x " + std::to_string(shot.height);
+    int count = 0;
+    std::string first;
+    for (int y = 0; y < 600; ++y) {
+        for (int x = 0; x < 800; ++x) {
+            if (x >= skip_x0 && x < skip_x1 && y >= skip_y0 && y < skip_y1) continue;
+            if (shot.at(x, y) != back[static_cast<std::size_t>(y) * 800 + x] && count++ == 0) {
+                first = " first at " + std::to_string(x) + ", " + std::to_string(y);
+            }
+        }
+    }
+    return count == 0 ? "" : std::to_string(count) + " pixels differ," + first;
+}
+
+// Without vsync (as under Xvfb) a frame that changed in a small area is shown by copying just that
+// area onto the window. Pixels another program painted on the window elsewhere stay (no event
+// tells the program about them), which shows that nothing else was copied; uncovering the window
+// shows all of it again.
+TEST_F(FrameRepeat, AFrameThatChangedInASmallAreaIsShownOnlyThere) {
+    const auto display = open_display();
+    ASSERT_TRUE(display);
+    Display* d = display.get();
+    Scene scene;
+    const auto frame = [&] { flip(scene); };
+    ASSERT_TRUE(flip_until(frame, [&] { return window_pixel(d, 120, 120) == scene.rect_colour; }));
+    settle(scene);
+
+    const Window window = our_window();
+    GC gc = XCreateGC(d, window, 0, nullptr);
+    XSetForeground(d, gc, rgb(250, 0, 250));
+    XFillRectangle(d, window, gc, 20, 450, 50, 50);
+    XFreeGC(d, gc);
+    XSync(d, False);
+    ASSERT_EQ(window_pixel(d, 40, 470), rgb(250, 0, 250));
+
+    scene.rect_x = 300;
+    ASSERT_TRUE(flip_until(frame, [&] { return window_pixel(d, 320, 120) == scene.rect_colour; }));
+    for (int i = 0; i < 3; ++i) frame();
+    const WindowShot shot = window_shot(d);
+    EXPECT_EQ(shot.at(40, 470), rgb(250, 0, 250));
+    EXPECT_EQ(differences(shot, back_buffer(), 20, 450, 70, 500), "");
+
+    cover_and_uncover(d, 0, 400, 200, 200);
+    EXPECT_TRUE(flip_until(frame, [&] { return window_pixel(d, 40, 470) == scene.clear; }));
+    EXPECT_EQ(differences(window_shot(d), back_buffer()), "");
+}
+
+// Scaled to a full screen, a small area of the back buffer lands on a larger one of the window,
+// and filtering blends each window pixel from its neighbours: showing only the changed area must
+// give the very pixels that showing the whole picture gives.
+TEST_F(FrameRepeat, AScaledFrameShownInPartMatchesTheWholePicture) {
+    const auto display = open_display();
+    ASSERT_TRUE(display);
+    Display* d = display.get();
+    kit::open_graphics(800, 600, 32, 60);
+    Scene scene;
+    const auto frame = [&] { flip(scene); };
+    // Where a back-buffer pixel lands on the window: the picture fills its height, in the middle.
+    int width = 0, height = 0;
+    SDL_GetWindowSize(SDL_GL_GetCurrentWindow(), &width, &height);
+    ASSERT_GT(height, 600);
+    const double scale = height / 600.0;
+    const int left = (width - static_cast<int>(800 * scale)) / 2;
+    const auto shows_rect_at = [&](float x, float y) {
+        return window_pixel(d, left + static_cast<int>(x * scale), static_cast<int>(y * scale)) == scene.rect_colour;
+    };
+    ASSERT_TRUE(flip_until(frame, [&] { return shows_rect_at(scene.rect_x + 25, 125); }));
+    for (const float x : {137.3f, 301.0f, 450.6f}) {
+        scene.rect_x = x;
+        ASSERT_TRUE(flip_until(frame, [&] { return shows_rect_at(x + 25, 125); })) << x;
+    }
+    // A frame drawn anew, not only where it changed, shows all of the picture.
+    scene.clear = rgb(60, 70, 80);
+    ASSERT_TRUE(flip_until(frame, [&] { return window_pixel(d, left + 10, 10) == scene.clear; }));
+    for (int i = 0; i < 3; ++i) frame();
+    const WindowShot in_parts = window_shot(d);
+
+    cover_and_uncover(d, 0, 0, in_parts.width, in_parts.height);
+    EXPECT_TRUE(flip_until(frame, [&] { return window_centre_pixel(d) != rgb(255, 0, 0); }));
+    for (int i = 0; i < 3; ++i) frame();
+    const WindowShot whole = window_shot(d);
+    ASSERT_EQ(whole.pixels.size(), in_parts.pixels.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < whole.pixels.size(); ++i) differing += whole.pixels[i] != in_parts.pixels[i];
+    EXPECT_EQ(differing, 0);
+    kit::open_graphics(800, 600, 0, 60);
 }
 
 }  // namespace
