@@ -86,7 +86,16 @@ status=0
 if [ "$mode" = check ]; then
   work=$build/fuzz-check
   rm -rf "$work"
-  for target in "${targets[@]}"; do check_target "$target" "$work" || status=1; done
+  # One target per core at a time; their reports are printed whole, in order, at the end.
+  mkdir -p "$work"
+  pids=()
+  for target in "${targets[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do wait -n || true; done
+    check_target "$target" "$work" >"$work/$target.report" 2>&1 &
+    pids+=($!)
+  done
+  for pid in "${pids[@]}"; do wait "$pid" || status=1; done
+  for target in "${targets[@]}"; do cat "$work/$target.report"; done
   [ $status -eq 0 ] && rm -rf "$work"
 else
   work=${QUORVANE_FUZZ_WORK:-$HOME/.cache/quorvane/fuzz}
