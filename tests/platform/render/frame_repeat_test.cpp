@@ -349,14 +349,15 @@ TEST_F(FrameRepeat, AScaledFrameShownInPartMatchesTheWholePicture) {
     kit::open_graphics(800, 600, 32, 60);
     Scene scene;
     const auto frame = [&] { flip(scene); };
-    // Where a back-buffer pixel lands on the window: the picture fills its height, in the middle.
+    // Where a back-buffer pixel lands on the window: the picture as large as the screen lets it be,
+    // in the middle (bars at the sides of a wide screen, above and below on a 5:4 one).
     int width = 0, height = 0;
     SDL_GetWindowSize(SDL_GL_GetCurrentWindow(), &width, &height);
     ASSERT_GT(height, 600);
-    const double scale = height / 600.0;
-    const int left = (width - static_cast<int>(800 * scale)) / 2;
+    const double scale = std::min(width / 800.0, height / 600.0);
+    const int left = (width - static_cast<int>(800 * scale)) / 2, top = (height - static_cast<int>(600 * scale)) / 2;
     const auto shows_rect_at = [&](float x, float y) {
-        return window_pixel(d, left + static_cast<int>(x * scale), static_cast<int>(y * scale)) == scene.rect_colour;
+        return window_pixel(d, left + static_cast<int>(x * scale), top + static_cast<int>(y * scale)) == scene.rect_colour;
     };
     ASSERT_TRUE(flip_until(frame, [&] { return shows_rect_at(scene.rect_x + 25, 125); }));
     for (const float x : {137.3f, 301.0f, 450.6f}) {
@@ -365,7 +366,7 @@ TEST_F(FrameRepeat, AScaledFrameShownInPartMatchesTheWholePicture) {
     }
     // A frame drawn anew, not only where it changed, shows all of the picture.
     scene.clear = rgb(60, 70, 80);
-    ASSERT_TRUE(flip_until(frame, [&] { return window_pixel(d, left + 10, 10) == scene.clear; }));
+    ASSERT_TRUE(flip_until(frame, [&] { return window_pixel(d, left + 10, top + 10) == scene.clear; }));
     for (int i = 0; i < 3; ++i) frame();
     const WindowShot in_parts = window_shot(d);
 
