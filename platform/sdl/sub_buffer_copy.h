@@ -12,7 +12,6 @@ namespace kit::detail {
 // A rectangle of a window, in pixels from its bottom-left corner (as OpenGL counts).
 struct WindowArea {
     int x = 0, y = 0, width = 0, height = 0;
-    bool operator==(const WindowArea&) const = default;
 };
 
 // Copies a rectangle of the window's back buffer onto the window, leaving the back buffer as it was.
