@@ -14,8 +14,10 @@ if [ -f "$dir/CMakeCache.txt" ] &&
   rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
 fi
 
+echo "== the library prefix is ready (after ${SECONDS} s)" >&2
+# The programs ship stripped, so the tree is built without debug data: it compiles and links faster.
 bash "$root/scripts/build.sh" "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
-  -DQUORVANE_MINGW_PREFIX="$prefix" -DQUORVANE_TESTS=OFF -DQUORVANE_BENCH=OFF "$@"
+  -DQUORVANE_MINGW_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release -DQUORVANE_TESTS=OFF -DQUORVANE_BENCH=OFF "$@"
 
 mkdir -p "$root/dist"
 rm -f "$root/dist/quorvane-windows.zip"

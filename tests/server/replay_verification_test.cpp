@@ -56,9 +56,18 @@ std::string upload_target(const std::string& name, int score, int level) {
            "&l=" + std::to_string(level) + "&p=linux";
 }
 
+// gcc says so with __SANITIZE_ADDRESS__, clang with __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define UNDER_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define UNDER_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 VerifierLimits test_limits() {
     VerifierLimits limits;
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(UNDER_ADDRESS_SANITIZER)
     limits.memory_mib = 0;  // the sanitizer reserves far more address space than it uses
 #endif
     return limits;
