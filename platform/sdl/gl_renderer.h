@@ -114,7 +114,7 @@ private:
 
     int width_ = 0, height_ = 0;
     GLuint program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0;
-    GLint projection_uniform_ = -1, alpha_test_uniform_ = -1;
+    GLint alpha_test_uniform_ = -1;
     GLuint framebuffer_ = 0, back_texture_ = 0, white_texture_ = 0;
     Frame frame_, last_frame_;
     std::size_t submitted_steps_ = 0;  // steps of frame_ already in the back buffer

@@ -315,11 +315,7 @@ TEST_F(FieldTest, BonusWaitsForAnActiveShipAndFadesAfterSixteenSeconds) {
     play().ship_active = 0;
     create_bonus(400, 300, 10);
     const double made = hl::now_ms();
-    int frames_alive = 0;
-    while (!world().bonus_list.empty()) {
-        pass_frames(1, update_bonuses);
-        ++frames_alive;
-    }
+    while (!world().bonus_list.empty()) pass_frames(1, update_bonuses);
     EXPECT_EQ(play().lives, 5);
     EXPECT_NEAR(hl::now_ms() - made, 16000 + 100 * 13.33, 30);
 

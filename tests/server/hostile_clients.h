@@ -199,8 +199,7 @@ private:
         std::vector<int> held;
         while (running_) {
             // Keep opening until the count is reached; the server may close or refuse some.
-            for (int i = 0; running_ && static_cast<int>(held.size()) < options_.idle_connections;
-                 ++i) {
+            while (running_ && static_cast<int>(held.size()) < options_.idle_connections) {
                 const std::string source =
                     "127.0.0." + std::to_string(10 + static_cast<int>(held.size()) %
                                                          options_.idle_addresses);
