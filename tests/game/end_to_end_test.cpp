@@ -281,13 +281,21 @@ struct GameRun {
     }
 
     // For a start that never shows the menu: whether the game still runs, its messages, its
-    // windows and, while it runs, where each of its threads is.
+    // windows and, while it runs, which display server it is connected to and where each of its
+    // threads is. (Once, the game ran and drew while its display showed no window at all.)
     std::string what_the_game_does() const {
         const std::string state = guard.state();
+        const std::string game = std::to_string(guard.pid);
         std::string report = "the game " + state + "\n--- game.log:\n" + output_of("cat '" + (dir / "game.log").string() + "'") +
-                             "--- windows:\n" + output_of("xwininfo -root -tree");
+                             "--- windows of " + (getenv("DISPLAY") ? getenv("DISPLAY") : "") + " (its server " +
+                             server.state() + ", pid " + std::to_string(server.pid) + "):\n" +
+                             output_of("xwininfo -root -tree") + "--- display servers and their sockets:\n" +
+                             output_of("ps -o pid,args -C Xvfb; ls -la /tmp/.X11-unix /tmp/.X*-lock; ss -xlp | grep -i x11");
         if (state == "still runs")
-            report += "--- threads:\n" + output_of("gdb -p " + std::to_string(guard.pid) + " -batch -ex 'thread apply all bt'");
+            report += "--- the game's display and X connections:\n" +
+                      output_of("tr '\\0' '\\n' </proc/" + game + "/environ | grep ^DISPLAY=; for peer in $(ss -xp | awk '/pid=" +
+                                game + ",/ {print $8}'); do ss -xp | grep -w \"$peer\"; done") +
+                      "--- threads:\n" + output_of("gdb -p " + game + " -batch -ex 'thread apply all bt'");
         return report;
     }
 
