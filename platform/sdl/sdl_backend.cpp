@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <thread>
 
@@ -18,6 +19,17 @@
 
 namespace kit::detail {
 namespace {
+
+// SDL falls back to drivers that draw into memory when no display answers (none is set, or the
+// connection failed). A program on one of them would run unseen, so they count as no video at all
+// unless asked for by name (SDL_VIDEODRIVER).
+bool shows_a_window(const char* driver) {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (asked && *asked) return true;
+    for (const char* unseen : {"offscreen", "dummy", "evdev"})
+        if (driver && std::strcmp(driver, unseen) == 0) return false;
+    return driver != nullptr;
+}
 
 // Where the back buffer lands inside the window, in window points.
 struct Placement {
@@ -256,6 +268,11 @@ private:
         if (!video_tried_) {
             video_tried_ = true;
             video_ok_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+            if (video_ok_ && !shows_a_window(SDL_GetCurrentVideoDriver())) {
+                std::fputs("No display could be reached to open a window on.\n", stderr);
+                SDL_QuitSubSystem(SDL_INIT_VIDEO);
+                video_ok_ = false;
+            }
             if (video_ok_) watch_for_display_loss();
         }
         return video_ok_;
