@@ -220,14 +220,16 @@ int credits_ok_y() {
 }
 
 // Starts a display server of the test's own and answers its display name (":N"), or "" when none
-// starts.
+// starts. It never resets: by default the server resets when its last client leaves, and drops any
+// client still connecting at that moment, so a screenshot ending just as the game connects would
+// leave the game without a display.
 std::string start_own_display(ChildGuard& server) {
     int ready[2];
     if (pipe(ready) != 0) return "";
     const std::string fd = std::to_string(ready[1]);
     char* argv[] = {const_cast<char*>("Xvfb"), const_cast<char*>("-displayfd"), const_cast<char*>(fd.c_str()),
                     const_cast<char*>("-screen"), const_cast<char*>("0"), const_cast<char*>("1024x768x24"),
-                    const_cast<char*>("-nolisten"), const_cast<char*>("tcp"), nullptr};
+                    const_cast<char*>("-nolisten"), const_cast<char*>("tcp"), const_cast<char*>("-noreset"), nullptr};
     const int spawned = posix_spawnp(&server.pid, "Xvfb", nullptr, nullptr, argv, environ);
     close(ready[1]);
     std::string number;
@@ -274,28 +276,24 @@ struct GameRun {
         const int spawned = posix_spawn(&guard.pid, executable.c_str(), &output, nullptr, argv, environ);
         posix_spawn_file_actions_destroy(&output);
         ASSERT_EQ(spawned, 0);
-        ASSERT_TRUE(wait_for(300s, [&] {
+        bool shown = false;
+        wait_for(300s, [&] {  // or until the game ends without it
             menu = take_screenshot(dir, "menu");
-            return menu_is_shown(menu);
-        })) << "no menu within 300 s; screenshots in " << dir << "; " << what_the_game_does();
+            shown = menu_is_shown(menu);
+            return shown || guard.state() != "still runs";
+        });
+        ASSERT_TRUE(shown) << "no menu; screenshots in " << dir << "; " << what_the_game_does();
     }
 
-    // For a start that never shows the menu: whether the game still runs, its messages, its
-    // windows and, while it runs, which display server it is connected to and where each of its
-    // threads is. (Once, the game ran and drew while its display showed no window at all.)
+    // For a start that never shows the menu: whether the game still runs, its messages, the
+    // display's windows and, while the game runs, where each of its threads is.
     std::string what_the_game_does() const {
         const std::string state = guard.state();
-        const std::string game = std::to_string(guard.pid);
         std::string report = "the game " + state + "\n--- game.log:\n" + output_of("cat '" + (dir / "game.log").string() + "'") +
                              "--- windows of " + (getenv("DISPLAY") ? getenv("DISPLAY") : "") + " (its server " +
-                             server.state() + ", pid " + std::to_string(server.pid) + "):\n" +
-                             output_of("xwininfo -root -tree") + "--- display servers and their sockets:\n" +
-                             output_of("ps -o pid,args -C Xvfb; ls -la /tmp/.X11-unix /tmp/.X*-lock; ss -xlp | grep -i x11");
+                             server.state() + "):\n" + output_of("xwininfo -root -tree");
         if (state == "still runs")
-            report += "--- the game's display and X connections:\n" +
-                      output_of("tr '\\0' '\\n' </proc/" + game + "/environ | grep ^DISPLAY=; for peer in $(ss -xp | awk '/pid=" +
-                                game + ",/ {print $8}'); do ss -xp | grep -w \"$peer\"; done") +
-                      "--- threads:\n" + output_of("gdb -p " + game + " -batch -ex 'thread apply all bt'");
+            report += "--- threads:\n" + output_of("gdb -p " + std::to_string(guard.pid) + " -batch -ex 'thread apply all bt'");
         return report;
     }
 

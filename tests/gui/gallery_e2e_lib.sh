@@ -4,9 +4,11 @@
 # and read the screen back.
 
 # The server picks a free display number itself and reports it once it accepts clients, so
-# scripts started at the same moment never share one. It stops when the script ends.
+# scripts started at the same moment never share one. It stops when the script ends. It never
+# resets: by default the server resets when its last client leaves, dropping any client still
+# connecting then, so an xdotool call ending just as the gallery connects would leave it no display.
 xvfb_number=$(mktemp)
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$xvfb_number" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset 3>"$xvfb_number" 2>/dev/null &
 xvfb_pid=$!
 pid=""
 trap 'kill $pid "$xvfb_pid" 2>/dev/null || true' EXIT

@@ -15,9 +15,11 @@ GAME_WIDTH, GAME_HEIGHT = 800, 600
 def start_own_display(screen):
     """Starts an X server of the test's own (width x height x depth) for the rest of the test. The
     server picks a free display number itself and reports it once it accepts clients, so tests
-    started at the same moment never share one."""
+    started at the same moment never share one. It never resets: by default the server resets when
+    its last client leaves and drops any client still connecting then (a screenshot ending just as
+    the game connects)."""
     read_end, write_end = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp"],
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"],
                               pass_fds=[write_end], stderr=subprocess.DEVNULL)
     os.close(write_end)
     with os.fdopen(read_end) as reported:
