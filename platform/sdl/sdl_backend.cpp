@@ -24,11 +24,12 @@ namespace {
 // connection failed). A program on one of them would run unseen, so they count as no video at all
 // unless asked for by name (SDL_VIDEODRIVER).
 bool shows_a_window(const char* driver) {
+    if (!driver) return false;
     const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     if (asked && *asked) return true;
     for (const char* unseen : {"offscreen", "dummy", "evdev"})
-        if (driver && std::strcmp(driver, unseen) == 0) return false;
-    return driver != nullptr;
+        if (std::strcmp(driver, unseen) == 0) return false;
+    return true;
 }
 
 // Where the back buffer lands inside the window, in window points.
