@@ -1,4 +1,11 @@
 # The game: one library over shell/, game/ and frontend/, and the quorvane executable (main.cpp).
+
+# The replay file format alone (no gameplay, no kit): the score server reads uploads with it.
+find_package(ZLIB REQUIRED)
+add_library(quorvane_replay_file STATIC replay/replay_file.cpp)
+target_include_directories(quorvane_replay_file PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(quorvane_replay_file PRIVATE project_warnings ZLIB::ZLIB)
+
 add_library(quorvane_game STATIC
   shell/fader.cpp
   shell/hud.cpp
@@ -28,13 +35,11 @@ add_library(quorvane_game STATIC
   game/trig.cpp
   game/world.cpp
   replay/recorder.cpp
-  replay/replay_file.cpp
   replay/state_hash.cpp
   replay/verify.cpp
 )
 target_include_directories(quorvane_game PUBLIC ${PROJECT_SOURCE_DIR})
-find_package(ZLIB REQUIRED)
-target_link_libraries(quorvane_game PUBLIC kit PRIVATE project_warnings ZLIB::ZLIB)
+target_link_libraries(quorvane_game PUBLIC kit quorvane_replay_file PRIVATE project_warnings ZLIB::ZLIB)
 # Replays are played again on other machines and systems: every build must round alike, so no
 # contraction of a*b+c into one rounding and no fast-math.
 target_compile_options(quorvane_game PRIVATE -ffp-contract=off -fno-fast-math)

@@ -722,12 +722,17 @@ ReplySlot::~ReplySlot() {
 }
 
 void ReplySlot::send(HttpReply reply) {
-    if (!exchange_ || exchange_->answered.exchange(true)) return;
+    answer(std::move(reply));
+}
+
+bool ReplySlot::answer(HttpReply reply) {
+    if (!exchange_ || exchange_->answered.exchange(true)) return false;
     HttpFront::Loop* loop = exchange_->loop;
     if (loop->on_own_thread())
         loop->deliver(exchange_, reply);  // the loop services the connection when back from the handler
     else
         loop->post(exchange_, std::move(reply));
+    return true;
 }
 
 void ReplySlot::set_fallback(HttpReply reply, std::chrono::milliseconds after) {

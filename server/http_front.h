@@ -42,6 +42,8 @@ public:
     ReplySlot& operator=(ReplySlot&&) = delete;
     ~ReplySlot();  // an unanswered slot answers 500, so no connection is left hanging
     void send(HttpReply reply);
+    // As send(); true when this call answered the request (false: it was answered already).
+    bool answer(HttpReply reply);
     // What the client gets when no answer comes within the reply deadline (by default 503),
     // or within `after` when that is sooner. Set it on the loop's thread, before the slot goes
     // to another thread.

@@ -143,6 +143,16 @@ std::string ServerMetrics::render(const FrontStats& front, const Gauges& gauges)
     counter(out, "scored_banned_total", "Writes refused by a ban.", banned);
     counter(out, "scored_replays_queued_total", "Uploaded replays queued for verification.",
             replays_queued);
+    out += "# HELP scored_replays_refused_total Uploaded replays not queued, by reason.\n"
+           "# TYPE scored_replays_refused_total counter\n";
+    constexpr std::array<const char*, 5> refusal_names = {"malformed", "held", "copy",
+                                                          "network_quota", "quota"};
+    for (size_t i = 0; i < refusal_names.size(); ++i)
+        out += std::string("scored_replays_refused_total{reason=\"") + refusal_names[i] + "\"} " +
+               std::to_string(replay_refusals_[i]) + '\n';
+    counter(out, "scored_rejected_replays_dropped_total",
+            "Rejected replays whose bytes were dropped after their keeping time.",
+            rejected_replays_dropped);
     out += "# HELP scored_replay_verdicts_total Replays verified, rejected or unverifiable, by"
            " platform and gameplay version.\n# TYPE scored_replay_verdicts_total counter\n";
     {

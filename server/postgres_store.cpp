@@ -52,7 +52,22 @@ constexpr const char* schema_sql =
     "  uploaded_at BIGINT NOT NULL,"
     "  claim TEXT NOT NULL DEFAULT '',"
     "  claimed_at BIGINT NOT NULL DEFAULT 0);"
-    "CREATE INDEX IF NOT EXISTS replays_by_state ON replays(state, uploaded_at);";
+    "CREATE INDEX IF NOT EXISTS replays_by_state ON replays(state, uploaded_at);"
+    // Added since: the list, the game's identity, the sender's client network, the verdict's
+    // time. Replays stored before games were told apart have no identity.
+    "ALTER TABLE replays ADD COLUMN IF NOT EXISTS list TEXT NOT NULL DEFAULT '';"
+    "ALTER TABLE replays ADD COLUMN IF NOT EXISTS game BYTEA NOT NULL DEFAULT '';"
+    "ALTER TABLE replays ADD COLUMN IF NOT EXISTS network TEXT NOT NULL DEFAULT '';"
+    "ALTER TABLE replays ADD COLUMN IF NOT EXISTS judged_at BIGINT NOT NULL DEFAULT 0;"
+    "UPDATE replays p SET list = r.list FROM records r WHERE r.id = p.record_id AND p.list = '';"
+    // One game per list: held by the record that sent it first, unless that one's replay was
+    // rejected.
+    "CREATE UNIQUE INDEX IF NOT EXISTS replays_one_game ON replays(list, game)"
+    "  WHERE game <> '' AND state <> 'rejected';"
+    "CREATE INDEX IF NOT EXISTS replays_by_network ON replays(state, network);"
+    // The queue's turns: when each client network's replay was last taken for verification.
+    "CREATE SEQUENCE IF NOT EXISTS verification_turn;"
+    "CREATE TABLE IF NOT EXISTS verification_turns(network TEXT PRIMARY KEY, turn BIGINT NOT NULL);";
 
 // Checks the bans (an address ban names the client's network, or, made before bans went by
 // network, its exact address), then stores the record unless it is there; answers (banned,
@@ -66,37 +81,71 @@ constexpr const char* insert_record_sql =
     "   WHERE NOT EXISTS (SELECT 1 FROM banned) ON CONFLICT DO NOTHING RETURNING 1)"
     " SELECT (SELECT count(*) FROM banned), (SELECT count(*) FROM stored)";
 
-// The record as insert_record_sql stores it, then its replay, which waits for verification
-// unless the record's replay was verified already or is this one; answers (banned, queued)
-// counts. Parameters $1 to $8 as there, then the replay's bytes, platform and gameplay version.
+// An upload, decided and stored in one statement; answers (outcome, replays stored). The record
+// is stored as insert_record_sql stores it unless the upload is refused: banned; already
+// stored (the record's replay is verified or is these bytes); held (it waits, sent from another
+// network); over the network's or the queue's quota. The replay then waits for verification,
+// or, when another record's replay holds its game, is kept as a rejected copy without its
+// bytes. Parameters $1 to $8 as there, then the replay's bytes, platform, gameplay version,
+// game, network, and the quota per network and in total.
 constexpr const char* insert_replay_sql =
     "WITH banned AS (SELECT 1 FROM bans WHERE list = $1::text AND"
     "   ((kind = 'name' AND value = $2::bytea) OR"
     "    (kind = 'address' AND value IN ($7::bytea, $8::bytea)))),"
+    " known AS (SELECT id FROM records WHERE list = $1::text AND name = $2::bytea"
+    "   AND score = $3::bigint AND level = $4::bigint),"
+    " standing AS (SELECT p.state, p.bytes = $9::bytea AS same, p.network FROM replays p"
+    "   JOIN known k ON k.id = p.record_id),"
+    " holder AS (SELECT record_id FROM replays WHERE list = $1::text AND game = $12::bytea"
+    "   AND state <> 'rejected' AND record_id NOT IN (SELECT id FROM known) LIMIT 1),"
+    " waiting AS (SELECT count(*) FILTER (WHERE network = $13::text) AS mine, count(*) AS total"
+    "   FROM replays WHERE state IN ('pending', 'verifying')"
+    "   AND record_id NOT IN (SELECT id FROM known)),"
+    " outcome AS (SELECT CASE"
+    "   WHEN EXISTS (SELECT 1 FROM banned) THEN 'banned'"
+    "   WHEN EXISTS (SELECT 1 FROM standing WHERE state = 'verified' OR same) THEN 'already'"
+    "   WHEN EXISTS (SELECT 1 FROM standing WHERE state IN ('pending', 'verifying')"
+    "     AND network <> $13::text) THEN 'held'"
+    "   WHEN EXISTS (SELECT 1 FROM holder) THEN 'copy'"
+    "   WHEN (SELECT mine FROM waiting) >= $14::bigint THEN 'network_full'"
+    "   WHEN (SELECT total FROM waiting) >= $15::bigint THEN 'full'"
+    "   ELSE 'queued' END AS what),"
     " stored AS (INSERT INTO records(list, name, score, level, submitted_at, address)"
     "   SELECT $1::text, $2::bytea, $3::bigint, $4::bigint, $5::bigint, $6::text"
-    "   WHERE NOT EXISTS (SELECT 1 FROM banned) ON CONFLICT DO NOTHING RETURNING id),"
-    " record AS (SELECT id FROM stored UNION ALL SELECT id FROM records WHERE list = $1::text"
-    "   AND name = $2::bytea AND score = $3::bigint AND level = $4::bigint"
-    "   AND NOT EXISTS (SELECT 1 FROM banned)),"
-    " queued AS (INSERT INTO replays(record_id, bytes, platform, gameplay_version, state,"
-    "   uploaded_at) SELECT id, $9::bytea, $10::text, $11::bigint, 'pending', $5::bigint"
-    "   FROM record LIMIT 1"
-    "   ON CONFLICT (record_id) DO UPDATE SET bytes = EXCLUDED.bytes,"
-    "   platform = EXCLUDED.platform, gameplay_version = EXCLUDED.gameplay_version,"
-    "   state = 'pending', detail = '', claim = '', uploaded_at = EXCLUDED.uploaded_at"
-    "   WHERE replays.state <> 'verified' AND replays.bytes <> EXCLUDED.bytes RETURNING 1)"
-    " SELECT (SELECT count(*) FROM banned), (SELECT count(*) FROM queued)";
+    "   WHERE (SELECT what FROM outcome) IN ('queued', 'copy')"
+    "   ON CONFLICT DO NOTHING RETURNING id),"
+    " record AS (SELECT id FROM stored UNION ALL SELECT id FROM known),"
+    " queued AS (INSERT INTO replays(record_id, list, game, network, bytes, platform,"
+    "   gameplay_version, state, detail, uploaded_at, judged_at)"
+    "   SELECT r.id, $1::text, $12::bytea, $13::text,"
+    "     CASE WHEN o.what = 'copy' THEN ''::bytea ELSE $9::bytea END, $10::text, $11::bigint,"
+    "     CASE WHEN o.what = 'copy' THEN 'rejected' ELSE 'pending' END,"
+    "     CASE WHEN o.what = 'copy' THEN 'a copy of the game of record '"
+    "       || (SELECT record_id FROM holder) ELSE '' END,"
+    "     $5::bigint, CASE WHEN o.what = 'copy' THEN $5::bigint ELSE 0 END"
+    "   FROM record r, outcome o WHERE o.what IN ('queued', 'copy') LIMIT 1"
+    "   ON CONFLICT (record_id) DO UPDATE SET list = EXCLUDED.list, game = EXCLUDED.game,"
+    "   network = EXCLUDED.network, bytes = EXCLUDED.bytes, platform = EXCLUDED.platform,"
+    "   gameplay_version = EXCLUDED.gameplay_version, state = EXCLUDED.state,"
+    "   detail = EXCLUDED.detail, uploaded_at = EXCLUDED.uploaded_at, claim = '',"
+    "   claimed_at = 0, judged_at = EXCLUDED.judged_at RETURNING 1)"
+    " SELECT (SELECT what FROM outcome), (SELECT count(*) FROM queued)";
 
-// The replay waiting longest (or held by a claim gone stale), claimed in one statement; a
-// replay another server is claiming at the same moment is skipped, never taken twice.
+// The oldest waiting replay (or one held by a claim gone stale) of the network whose turn came
+// longest ago, claimed in one statement, and that network's turn moved to the back; a replay
+// another server is claiming at the same moment is skipped, never taken twice.
 constexpr const char* claim_replay_sql =
-    "WITH next AS (SELECT record_id FROM replays WHERE state = 'pending'"
-    "   OR (state = 'verifying' AND claimed_at < $2::bigint)"
-    "   ORDER BY uploaded_at, record_id LIMIT 1 FOR UPDATE SKIP LOCKED),"
+    "WITH next AS (SELECT p.record_id, p.network FROM replays p"
+    "   LEFT JOIN verification_turns t ON t.network = p.network"
+    "   WHERE p.state = 'pending' OR (p.state = 'verifying' AND p.claimed_at < $2::bigint)"
+    "   ORDER BY coalesce(t.turn, 0), p.uploaded_at, p.record_id LIMIT 1"
+    "   FOR UPDATE OF p SKIP LOCKED),"
     " claimed AS (UPDATE replays p SET state = 'verifying', claim = $1::text,"
     "   claimed_at = $3::bigint FROM next WHERE p.record_id = next.record_id"
-    "   RETURNING p.record_id, p.platform, p.gameplay_version, p.bytes)"
+    "   RETURNING p.record_id, p.platform, p.gameplay_version, p.bytes),"
+    " turn AS (INSERT INTO verification_turns(network, turn)"
+    "   SELECT network, nextval('verification_turn') FROM next"
+    "   ON CONFLICT (network) DO UPDATE SET turn = EXCLUDED.turn)"
     " SELECT c.record_id, r.score, r.level, c.platform, c.gameplay_version, c.bytes"
     " FROM claimed c JOIN records r ON r.id = c.record_id";
 
@@ -248,8 +297,8 @@ private:
                 ++count;
             }
         }
-        std::array<const char*, 12> values{};
-        std::array<int, 12> lengths{}, formats{};
+        std::array<const char*, 16> values{};
+        std::array<int, 16> lengths{}, formats{};
         int count = 0;
     };
 
@@ -297,8 +346,11 @@ private:
         const char* state = PQresultErrorField(result.raw(), PG_DIAG_SQLSTATE);
         const char* error = PQresultErrorMessage(result.raw());
         const std::string message = std::string(sql) + ": " + (*error ? error : PQerrorMessage(conn_));
-        // 40P01: deadlock between servers; 40001: serialization failure.
-        if (state && (std::strcmp(state, "40P01") == 0 || std::strcmp(state, "40001") == 0))
+        // 40P01: deadlock between servers; 40001: serialization failure; 23505: a unique row
+        // another server stored meanwhile (one game's copies sent to two servers at once),
+        // which the statement sees when run again.
+        if (state && (std::strcmp(state, "40P01") == 0 || std::strcmp(state, "40001") == 0 ||
+                      std::strcmp(state, "23505") == 0))
             throw RetryableStoreError(message);
         throw std::runtime_error(message);
     }
@@ -366,6 +418,16 @@ const char* kind_text(BanKind kind) {
     return kind == BanKind::name ? "name" : "address";
 }
 
+WriteResult upload_outcome(const std::string& what, int64_t stored) {
+    if (what == "banned") return WriteResult::banned;
+    if (what == "held") return WriteResult::replay_held;
+    if (what == "copy") return WriteResult::copied_game;
+    if (what == "network_full") return WriteResult::network_queue_full;
+    if (what == "full") return WriteResult::queue_full;
+    // Queued, unless another server stored the record a moment before (it then has its replay).
+    return what == "queued" && stored > 0 ? WriteResult::stored : WriteResult::already_stored;
+}
+
 // $1 to $8 of insert_record_sql and insert_replay_sql.
 std::vector<Param> record_params(const RecordWrite& w, const std::string& now) {
     return {{w.list}, bytes(w.name), {std::to_string(w.score)}, {std::to_string(w.level)}, {now},
@@ -395,6 +457,10 @@ public:
                 params.push_back(bytes(upload->bytes));
                 params.push_back({upload->platform});
                 params.push_back({std::to_string(upload->gameplay_version)});
+                params.push_back(bytes(upload->game));
+                params.push_back({upload->network});
+                params.push_back({std::to_string(upload->quota.per_network)});
+                params.push_back({std::to_string(upload->quota.total)});
                 statements.push_back({insert_replay_sql, std::move(params)});
                 any_record = true;
             } else {
@@ -411,6 +477,8 @@ public:
             const Result& result = results[i + 1];
             if (std::holds_alternative<CounterHit>(*writes[i]))
                 outcomes.emplace_back(result.integer(0, 0));
+            else if (std::holds_alternative<ReplayUpload>(*writes[i]))
+                outcomes.emplace_back(upload_outcome(result.text(0, 0), result.integer(0, 1)));
             else if (result.integer(0, 0) > 0)
                 outcomes.emplace_back(WriteResult::banned);
             else
@@ -424,8 +492,12 @@ public:
         const Result total = db_.run("SELECT total FROM counters WHERE name = $1", {{counter}});
         return total.rows() > 0 ? total.integer(0, 0) : 0;
     }
-    int64_t record_count(const std::string& list) override {
-        return db_.run("SELECT count(*) FROM records WHERE list = $1", {{list}}).integer(0, 0);
+    int64_t record_count(const std::string& list, bool verified_only) override {
+        return db_
+            .run("SELECT count(*) FROM records r WHERE r.list = $1 AND ($2::int = 0 OR EXISTS"
+                 " (SELECT 1 FROM replays p WHERE p.record_id = r.id AND p.state = 'verified'))",
+                 {{list}, {verified_only ? "1" : "0"}})
+            .integer(0, 0);
     }
 
     std::vector<ScoreRecord> best_records(const std::string& list, int64_t limit,
@@ -459,12 +531,28 @@ public:
                        const std::string& detail) override {
         const std::vector<Result> results = db_.run_pipelined(
             {{"BEGIN", {}},
-             {"UPDATE replays SET state = $3, detail = $4, claim = '' WHERE record_id = $1"
-              " AND claim = $2 AND state = 'verifying'",
-              {{std::to_string(record_id)}, {claim}, {std::string(state_text(state))}, {detail}}},
+             {"UPDATE replays SET state = $3, detail = $4, claim = '', judged_at = $5"
+              " WHERE record_id = $1 AND claim = $2 AND state = 'verifying'",
+              {{std::to_string(record_id)}, {claim}, {std::string(state_text(state))}, {detail},
+               {std::to_string(std::time(nullptr))}}},
              {raise_version_sql, {}},
              {"COMMIT", {}}});
         return results[1].changed_a_row();
+    }
+
+    int64_t drop_rejected_replays(int64_t judged_before) override {
+        const std::vector<Result> results = db_.run_pipelined(
+            {{"BEGIN", {}},
+             {"UPDATE replays SET bytes = '' WHERE state = 'rejected' AND length(bytes) > 0"
+              " AND greatest(judged_at, uploaded_at) <= $1",
+              {{std::to_string(judged_before)}}},
+             // A network with nothing waiting needs no turn: without one it comes first, as it
+             // would with the oldest.
+             {"DELETE FROM verification_turns t WHERE NOT EXISTS (SELECT 1 FROM replays p"
+              " WHERE p.network = t.network AND p.state IN ('pending', 'verifying'))",
+              {}},
+             {"COMMIT", {}}});
+        return std::stoll(PQcmdTuples(results[1].raw()));
     }
 
     std::vector<ReplayInfo> replays(const std::string& list) override {
@@ -493,8 +581,11 @@ public:
     bool requeue_replay(const std::string& list, int64_t record_id) override {
         const std::vector<Result> results = db_.run_pipelined(
             {{"BEGIN", {}},
-             {"UPDATE replays SET state = 'pending', detail = '', claim = '' WHERE record_id ="
-              " (SELECT id FROM records WHERE list = $1 AND id = $2)",
+             {"UPDATE replays p SET state = 'pending', detail = '', claim = '' WHERE record_id ="
+              " (SELECT id FROM records WHERE list = $1 AND id = $2) AND length(p.bytes) > 0"
+              " AND NOT EXISTS (SELECT 1 FROM replays o WHERE o.list = p.list"
+              " AND o.game = p.game AND o.game <> '' AND o.record_id <> p.record_id"
+              " AND o.state <> 'rejected')",
               {{list}, {std::to_string(record_id)}}},
              {raise_version_sql, {}},
              {"COMMIT", {}}});

@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "client_address.h"
+#include "replay_upload.h"
 #include "validation.h"
 
 namespace scored {
@@ -38,12 +39,6 @@ private:
     int64_t bytes_;
 };
 
-// A replay file starts with "QRPL", its format version and its gameplay version (little-endian).
-std::optional<int64_t> replay_gameplay_version(std::string_view bytes) {
-    if (bytes.size() < 8 || !bytes.starts_with("QRPL")) return std::nullopt;
-    return static_cast<unsigned char>(bytes[6]) | static_cast<unsigned char>(bytes[7]) << 8;
-}
-
 HttpReply line(int status, const std::string& text) {
     return {status, text + line_end};
 }
@@ -71,7 +66,7 @@ std::unique_ptr<ScoreStore> open_database(const ServerConfig& config, StoreRole 
 // No workers when the server verifies nothing, or cannot: then the replays wait in the queue.
 std::unique_ptr<VerificationWorkers> verification_workers(
     const ServerConfig& config, VerificationWorkers::Report report,
-    const std::function<void(const std::string&)>& log) {
+    const std::function<void(const std::string&)>& log, VerificationWorkers::Keeping keeping) {
     if (config.verify_workers == 0) return nullptr;
     const std::string program = config.verifier_program.empty()
                                     ? ReplayVerifier::default_program()
@@ -85,7 +80,7 @@ std::unique_ptr<VerificationWorkers> verification_workers(
     }
     return std::make_unique<VerificationWorkers>(
         config.verify_workers, [&config] { return open_database(config, StoreRole::verifier); },
-        std::move(verifier), std::move(report), log);
+        std::move(verifier), std::move(report), log, std::move(keeping));
 }
 
 std::vector<HttpFront::Endpoint> endpoints_of(const ServerConfig& config) {
@@ -136,7 +131,12 @@ ScoreServer::ScoreServer(ServerConfig config)
               log_.message("replay of record " + std::to_string(job.record_id) + ": " +
                            std::string(state_text(outcome.state)) + " (" + outcome.detail + ")");
           },
-          [this](const std::string& text) { log_.message(text); })) {}
+          [this](const std::string& text) { log_.message(text); },
+          {config_.rejected_replay_days, [this](int64_t dropped) {
+               metrics_.rejected_replays_dropped += dropped;
+               log_.message("dropped the bytes of " + std::to_string(dropped) +
+                            " rejected replay(s)");
+           }})) {}
 
 ScoreServer::~ScoreServer() = default;
 
@@ -233,8 +233,9 @@ void ScoreServer::answer_size(const QueryString& query, ReplySlot& slot) {
     // The game asks for the size of an empty list name at every start: no list, no records.
     if (list->empty()) return slot.send(line(200, "0"));
     if (!is_identifier(*list)) return slot.send(line(400, "bad list name"));
-    answer_from_cache(slot, "#" + *list, [list = *list](ScoreStore& store) {
-        return std::to_string(store.record_count(list)) + line_end;
+    // The records the list reply holds: with --listed verified, the verified ones.
+    answer_from_cache(slot, "#" + *list, [this, list = *list](ScoreStore& store) {
+        return std::to_string(store.record_count(list, config_.list_verified_only)) + line_end;
     });
 }
 
@@ -274,14 +275,22 @@ void ScoreServer::answer_upload(const QueryString& query, const std::string& cli
     if (auto* refusal = std::get_if<HttpReply>(&record)) return slot.send(std::move(*refusal));
     const std::string* platform = find(query, "p");
     if (platform && !is_identifier(*platform)) return slot.send(line(400, "bad platform"));
-    const auto version = replay_gameplay_version(body);
-    if (!version) return slot.send(line(400, "the body is not a replay"));
+    // Read whole before anything is stored: a damaged or forged file never reaches the queue.
+    auto game = read_uploaded_replay(body);
+    if (const auto* why = std::get_if<std::string>(&game)) {
+        metrics_.refuse_replay(ReplayRefusal::malformed);
+        return slot.send(line(400, "bad replay: " + *why));
+    }
     if (replay_bytes_waiting_ + static_cast<int64_t>(body.size()) > max_replay_bytes_waiting) {
         metrics_.write_queue_full++;
         return slot.send(line(503, "too many replays waiting"));
     }
+    UploadedGame& uploaded = std::get<UploadedGame>(game);
     commit_record(ReplayUpload{std::move(std::get<RecordWrite>(record)), std::move(body),
-                               platform ? *platform : "unknown", *version},
+                               platform ? *platform : "unknown", uploaded.gameplay_version,
+                               std::move(uploaded.identity), client_network(client),
+                               ReplayQuota{config_.pending_replays_per_network,
+                                           config_.pending_replays}},
                   client, "queued", slot);
 }
 
@@ -315,6 +324,19 @@ void ScoreServer::commit_record(Write write, const std::string& client,
                 case WriteResult::banned:
                     metrics_.banned++;
                     return shared->send(line(403, "banned from this list"));
+                case WriteResult::replay_held:
+                    metrics_.refuse_replay(ReplayRefusal::held);
+                    return shared->send(
+                        line(409, "another replay of this record waits for verification"));
+                case WriteResult::copied_game:
+                    metrics_.refuse_replay(ReplayRefusal::copy);
+                    return shared->send(line(409, "this game was sent for another record"));
+                case WriteResult::network_queue_full:
+                    metrics_.refuse_replay(ReplayRefusal::network_quota);
+                    return shared->send(line(429, "too many replays waiting from this network"));
+                case WriteResult::queue_full:
+                    metrics_.refuse_replay(ReplayRefusal::quota);
+                    return shared->send(line(503, "too many replays waiting"));
             }
         },
         [shared] { return !shared->answered(); });
@@ -390,17 +412,24 @@ void ScoreServer::answer_from_cache(ReplySlot& slot, const std::string& key, Com
     const std::optional<std::string> stale = replies_.find_any(key);
     if (stale) slot.set_fallback({200, *stale}, stale_patience);
     auto shared = share(slot);
+    // Whichever answers, this job or the front with the fallback, a stale reply is counted once.
+    const auto answer = [this, shared, stale](HttpReply reply) {
+        if (!shared->answer(std::move(reply)) && stale) metrics_.stale_replies++;
+    };
     const bool queued = readers_.submit([=, this](ScoreStore* store) {
-        if (shared->answered()) return;  // its deadline passed while it waited
+        if (shared->answered()) {  // its deadline passed while it waited
+            if (stale) metrics_.stale_replies++;
+            return;
+        }
         try {
             if (!store) throw std::runtime_error("cannot open the database");
             const int64_t at = version ? *version : store->data_version();
             if (can_cache)
-                if (auto hit = replies_.find(key, at)) return shared->send({200, std::move(*hit)});
+                if (auto hit = replies_.find(key, at)) return answer({200, std::move(*hit)});
             std::string reply = compute(*store);
             if (can_cache) replies_.store(key, at, reply);
             database_reachable_ = true;
-            shared->send({200, std::move(reply)});
+            answer({200, std::move(reply)});
         } catch (const std::exception& error) {
             note_database_error(error.what());
             if (stale) metrics_.stale_replies++;

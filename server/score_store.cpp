@@ -128,7 +128,7 @@ std::unique_ptr<ScoreStore> open_store(const std::string& location, StoreRole ro
                                        const std::string& password,
                                        std::chrono::milliseconds timeout) {
     return is_postgres_location(location) ? open_postgres_store(location, role, sync, password, timeout)
-                                          : open_sqlite_store(location, role, sync);
+                                          : open_sqlite_store(location, role, sync, timeout);
 }
 
 }  // namespace scored

@@ -45,13 +45,25 @@ struct CounterHit {
     std::string counter;
 };
 
+// Replays waiting for verification (pending or being verified) that a new upload may join.
+struct ReplayQuota {
+    int64_t per_network = 20;
+    int64_t total = 2000;
+};
+
 // A game's replay sent with its record: the record is stored as a RecordWrite would be, and the
-// replay waits for verification. A record whose replay was verified keeps it.
+// replay waits for verification. A record's replay holds while it is pending or verified: only
+// the network that sent it may replace a pending one. A game belongs to the first record of the
+// list that sent it: a copy under another record stores that record with its replay rejected
+// as a copy (without its bytes).
 struct ReplayUpload {
     RecordWrite record;
     std::string bytes;
     std::string platform;  // the build that recorded it, as the client names it
     int64_t gameplay_version = 0;
+    std::string game;     // the game's identity (replay_upload.h)
+    std::string network;  // the sender's client network, for the quota and the queue's turns
+    ReplayQuota quota;
 };
 
 using Write = std::variant<RecordWrite, CounterHit, ReplayUpload>;
@@ -84,7 +96,18 @@ struct ReplayInfo {
     int64_t size = 0;
 };
 
-enum class WriteResult { stored, already_stored, banned };
+// For an upload also: replay_held (the record's pending replay came from another network),
+// copied_game (the game is another record's), network_queue_full and queue_full (its quota; the
+// upload stored nothing).
+enum class WriteResult {
+    stored,
+    already_stored,
+    banned,
+    replay_held,
+    copied_game,
+    network_queue_full,
+    queue_full
+};
 // For a record, how it went; for a counter hit, the new total.
 using WriteOutcome = std::variant<WriteResult, int64_t>;
 
@@ -113,7 +136,8 @@ public:
     virtual std::vector<WriteOutcome> apply(const std::vector<const Write*>& writes) = 0;
 
     virtual int64_t counter_total(const std::string& counter) = 0;
-    virtual int64_t record_count(const std::string& list) = 0;
+    // The records a list reply holds (with verified_only, the verified ones), however many.
+    virtual int64_t record_count(const std::string& list, bool verified_only) = 0;
     // Highest score first, earlier submissions first among equal scores; with verified_only,
     // only the records whose replay was verified.
     virtual std::vector<ScoreRecord> best_records(const std::string& list, int64_t limit,
@@ -121,15 +145,19 @@ public:
     // Changes whenever a list may have changed: lets cached replies notice.
     virtual int64_t data_version() = 0;
 
-    // The verification queue. Takes the replay waiting longest, or one whose claim was made
-    // before `stale_claims_before` (Unix seconds: its worker died), for the claim `claim`;
-    // nothing when none waits. Two claims never get the same replay, also across servers.
+    // The verification queue, served by turns of client networks: takes the oldest waiting
+    // replay (or one whose claim was made before `stale_claims_before`, Unix seconds: its
+    // worker died) of the network whose turn came longest ago, for the claim `claim`; nothing
+    // when none waits. Two claims never get the same replay, also across servers.
     virtual std::optional<ReplayJob> claim_replay(const std::string& claim,
                                                   int64_t stale_claims_before) = 0;
     // Stores the verdict while the replay is still under that claim: false when it is not (a
     // new upload or the operator put it back in the queue meanwhile).
     virtual bool finish_replay(int64_t record_id, const std::string& claim, ReplayState state,
                                const std::string& detail) = 0;
+    // Drops the bytes of the replays rejected at or before `judged_before` (Unix seconds), keeping
+    // their verdict; answers how many.
+    virtual int64_t drop_rejected_replays(int64_t judged_before) = 0;
 
     // Operator commands, each its own transaction.
     virtual bool remove_record(const std::string& list, int64_t id) = 0;
@@ -138,7 +166,8 @@ public:
     virtual std::vector<Ban> bans(const std::string& list) = 0;
     // The list's records that have a replay, best first.
     virtual std::vector<ReplayInfo> replays(const std::string& list) = 0;
-    // Puts the record's replay back in the queue; false when the record has none.
+    // Puts the record's replay back in the queue; false when the record has none (or its bytes
+    // were dropped, or its game is now another record's).
     virtual bool requeue_replay(const std::string& list, int64_t record_id) = 0;
 };
 
@@ -160,7 +189,8 @@ std::vector<std::pair<size_t, size_t>> password_ranges(std::string_view text);
 std::string without_password(const std::string& location);
 
 // How long one database operation may take before it fails (PostgreSQL: the connect, statement
-// and network timeouts; a database that stops answering cannot hold a thread longer).
+// and network timeouts; SQLite: the wait for a lock another connection holds); a database that
+// stops answering cannot hold a thread longer.
 inline constexpr std::chrono::milliseconds default_database_timeout{5000};
 
 // `password` (PostgreSQL) is handed to the client library, never put into a URL or a log.

@@ -126,8 +126,8 @@ Options:
   --max-requests-per-connection N
                         requests served on one kept-alive connection before it is closed
                         (default 1000)
-  --db-timeout S        seconds a request waits for the database before it is answered 503;
-                        also PostgreSQL's statement timeout (default 5)
+  --db-timeout S        seconds a request waits for the database before it is answered 503:
+                        PostgreSQL's statement timeout, SQLite's wait for a lock (default 5)
   --write-queue N       writes waiting for the database; past it a write is answered 503
                         (default 10000)
   --trusted-proxy ADDR  a reverse proxy in front of the server, as an address or a CIDR block
@@ -148,8 +148,16 @@ Options:
   --verify-memory MIB   memory one verification may take (default 512; 0 = unlimited)
   --verify-max-minutes M
                         longest game verified, in minutes of play (default 240)
+  --pending-replays-per-network N
+                        replays waiting for verification from one client network (an IPv6
+                        client counted by its /64); past it an upload gets 429 (default 20)
+  --pending-replays N   replays waiting for verification in all; past it an upload gets 503
+                        (default 2000)
+  --rejected-replay-days D
+                        days a rejected replay's bytes are kept for the operator; its verdict
+                        stays (default 30; 0: dropped at once)
   --listed all|verified all (default): lists show every record; verified: only records
-                        whose replay was verified
+                        whose replay was verified, and a size counts only those
   --help                show this text
 
 Requests (replies are text/plain, ISO-8859-1, every line ending in CR LF):
@@ -164,7 +172,9 @@ Requests (replies are text/plain, ISO-8859-1, every line ending in CR LF):
   POST /net_replay.php?f=LIST&s=SCORE&n=NAME&l=LEVEL&p=PLATFORM
                                                store the record as a write does and queue the
                                                game's replay (the body) for verification;
-                                               a write under the same rate limit
+                                               a write under the same rate limit. A record's
+                                               waiting or verified replay holds, and a game
+                                               counts for one record of a list (409 else)
 LIST and COUNTER: 1-32 of A-Z a-z 0-9 _ - . (no ".."). SCORE: 0-999999999. LEVEL: 0-9999.
 NAME: percent-encoded bytes, up to 32 printable Latin-1 characters.
 A bad request gets 400 and a one-line reason, an unknown path 404, a banned write 403, a
@@ -229,6 +239,11 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
         {"--verify-cpu", int_option(c.verify_cpu_seconds, 1, 3600)},
         {"--verify-memory", int_option(c.verify_memory_mib, 0, 1'048'576)},
         {"--verify-max-minutes", int_option(c.verify_max_minutes, 1, 240)},
+        {"--pending-replays-per-network",
+         [&](const std::string& v) { return parse_int(v, 1, 1'000'000, c.pending_replays_per_network); }},
+        {"--pending-replays",
+         [&](const std::string& v) { return parse_int(v, 1, 100'000'000, c.pending_replays); }},
+        {"--rejected-replay-days", int_option(c.rejected_replay_days, 0, 100'000)},
         {"--listed",
          [&](const std::string& v) {
              c.list_verified_only = v == "verified";

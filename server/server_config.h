@@ -40,6 +40,11 @@ struct ServerConfig {
     int verify_memory_mib = 512;  // 0 = unlimited
     int verify_max_minutes = 240;
     bool list_verified_only = false;  // lists show only records whose replay was verified
+    // Replays waiting for verification, per client network and in all; past them an upload
+    // gets 429 and 503.
+    int64_t pending_replays_per_network = 20;
+    int64_t pending_replays = 2000;
+    int rejected_replay_days = 30;  // a rejected replay's bytes are dropped after this long
 
     static int default_threads();
 };

@@ -41,7 +41,7 @@ WriterLock::~WriterLock() {
     close(fd_);
 }
 
-Database::Database(const std::string& path, Mode mode) {
+Database::Database(const std::string& path, Mode mode, std::chrono::milliseconds busy_timeout) {
     const int flags = mode == Mode::read_only  ? SQLITE_OPEN_READONLY
                       : mode == Mode::create ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
                                              : SQLITE_OPEN_READWRITE;
@@ -52,7 +52,7 @@ Database::Database(const std::string& path, Mode mode) {
         throw std::runtime_error("cannot open database " + path + ": " + message);
     }
     // A moderation command or a checkpoint may hold the lock briefly: wait rather than fail.
-    sqlite3_busy_timeout(db_, 5000);
+    sqlite3_busy_timeout(db_, static_cast<int>(busy_timeout.count()));
 }
 
 Database::~Database() {

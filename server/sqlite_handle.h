@@ -1,6 +1,7 @@
 #pragma once
 // Thin RAII owners of SQLite connections and prepared statements. Every value reaches SQL as a
 // bound parameter; errors become std::runtime_error carrying SQLite's message.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,7 +33,8 @@ class Database {
 public:
     // create: read and write, making the file if it is missing.
     enum class Mode { create, read_write, read_only };
-    Database(const std::string& path, Mode mode);
+    // `busy_timeout`: how long a statement waits for a lock another connection holds.
+    Database(const std::string& path, Mode mode, std::chrono::milliseconds busy_timeout);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;

@@ -1,5 +1,6 @@
 #pragma once
 // The SQLite store: one database file, written by one server process.
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -7,6 +8,8 @@
 
 namespace scored {
 
-std::unique_ptr<ScoreStore> open_sqlite_store(const std::string& path, StoreRole role, Sync sync);
+// `timeout`: how long a statement waits for a lock another connection holds.
+std::unique_ptr<ScoreStore> open_sqlite_store(const std::string& path, StoreRole role, Sync sync,
+                                              std::chrono::milliseconds timeout);
 
 }  // namespace scored

@@ -13,6 +13,9 @@ using namespace std::chrono_literals;
 constexpr auto idle_round = 2s;
 // After a database failure.
 constexpr auto retry_after = 5s;
+// How often old rejections are looked for when no replay was rejected meanwhile.
+constexpr auto drop_round = 1h;
+constexpr int64_t seconds_per_day = 24 * 3600;
 
 std::string host_name() {
     char name[256] = {};
@@ -24,11 +27,12 @@ std::string host_name() {
 
 VerificationWorkers::VerificationWorkers(int count, OpenStore open_store,
                                          std::unique_ptr<ReplayVerifier> verifier, Report report,
-                                         Log log)
+                                         Log log, Keeping keeping)
     : open_store_(std::move(open_store)),
       verifier_(std::move(verifier)),
       report_(std::move(report)),
       log_(std::move(log)),
+      keeping_(std::move(keeping)),
       claim_prefix_(host_name() + ":" + std::to_string(getpid()) + ":") {
     for (int i = 0; i < count; ++i) threads_.emplace_back([this, i] { work(i); });
 }
@@ -73,6 +77,7 @@ void VerificationWorkers::work(int index) {
             const std::string claim = claim_prefix_ + std::to_string(index) + ":" +
                                       std::to_string(++claims_);
             const auto job = store->claim_replay(claim, std::time(nullptr) - stale_after);
+            if (index == 0) drop_old_rejections(*store, !job);
             if (!job) {
                 if (!idle_wait(idle_round)) return;
                 continue;
@@ -83,14 +88,26 @@ void VerificationWorkers::work(int index) {
                 store->finish_replay(job->record_id, claim, ReplayState::pending, "");
                 return;
             }
-            if (store->finish_replay(job->record_id, claim, outcome.state, outcome.detail))
+            if (store->finish_replay(job->record_id, claim, outcome.state, outcome.detail)) {
+                if (outcome.state == ReplayState::rejected) rejected_since_drop_ = true;
                 report_(*job, outcome);
+            }
         } catch (const std::exception& error) {
             log_(std::string("replay verification: ") + error.what());
             store.reset();
             if (!idle_wait(retry_after)) return;
         }
     }
+}
+
+void VerificationWorkers::drop_old_rejections(ScoreStore& store, bool queue_empty) {
+    const auto now = std::chrono::steady_clock::now();
+    if (!(queue_empty && rejected_since_drop_) && now - last_drop_ < drop_round) return;
+    rejected_since_drop_ = false;
+    last_drop_ = now;
+    const int64_t dropped = store.drop_rejected_replays(
+        std::time(nullptr) - int64_t{keeping_.rejected_days} * seconds_per_day);
+    if (dropped > 0 && keeping_.dropped) keeping_.dropped(dropped);
 }
 
 }  // namespace scored

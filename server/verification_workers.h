@@ -22,9 +22,14 @@ public:
     // Called after each verdict is stored.
     using Report = std::function<void(const ReplayJob&, const VerifierOutcome&)>;
     using Log = std::function<void(const std::string&)>;
+    // How long rejected replays keep their bytes, and what is told of each drop (how many).
+    struct Keeping {
+        int rejected_days = 30;
+        std::function<void(int64_t)> dropped;
+    };
 
     VerificationWorkers(int count, OpenStore open_store, std::unique_ptr<ReplayVerifier> verifier,
-                        Report report, Log log);
+                        Report report, Log log, Keeping keeping);
     ~VerificationWorkers();  // stops them
     VerificationWorkers(const VerificationWorkers&) = delete;
     VerificationWorkers& operator=(const VerificationWorkers&) = delete;
@@ -37,11 +42,17 @@ public:
 private:
     void work(int index);
     bool idle_wait(std::chrono::milliseconds period);
+    // Drops the bytes of replays rejected longer ago than they are kept: once the queue is
+    // empty after a rejection, and at least once an hour.
+    void drop_old_rejections(ScoreStore& store, bool queue_empty);
 
     OpenStore open_store_;
     std::unique_ptr<ReplayVerifier> verifier_;
     Report report_;
     Log log_;
+    Keeping keeping_;
+    std::atomic<bool> rejected_since_drop_ = true;  // true: look at start-up
+    std::chrono::steady_clock::time_point last_drop_{};
     std::string claim_prefix_;
     std::atomic<int64_t> claims_ = 0;
     std::mutex mutex_;

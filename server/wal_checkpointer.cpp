@@ -7,10 +7,12 @@
 namespace scored {
 namespace {
 constexpr auto checkpoint_interval = std::chrono::milliseconds(1000);
+// A passive checkpoint never waits for a lock; opening the file may, briefly.
+constexpr auto lock_wait = std::chrono::seconds(5);
 }
 
 WalCheckpointer::WalCheckpointer(const std::string& database_path)
-    : db_(database_path, Database::Mode::read_write), thread_([this] { run(); }) {}
+    : db_(database_path, Database::Mode::read_write, lock_wait), thread_([this] { run(); }) {}
 
 WalCheckpointer::~WalCheckpointer() {
     {

@@ -37,6 +37,13 @@ std::vector<int> listed_scores(const std::string& body) {
     return scores;
 }
 
+// The admin port a server process logged, -1 before it did.
+int admin_port_of(const ServerProcess& server) {
+    const std::string log = server.log(), said = "health and metrics on 127.0.0.1:";
+    const size_t at = log.find(said);
+    return at == std::string::npos ? -1 : std::atoi(log.c_str() + at + said.size());
+}
+
 // Every process of the test cluster: the postmaster and its children.
 std::vector<pid_t> cluster_processes() {
     std::ifstream pid_file(std::string(std::getenv("QUORVANE_TEST_POSTGRES_DIR")) +
@@ -185,9 +192,11 @@ TEST_F(PostgresSharedDatabase, DatabaseRestartGives503MeanwhileAndLosesNoAnswere
 }
 
 TEST_F(PostgresSharedDatabase, StalledDatabaseFreezesNoLoopAndLosesNoAnsweredWrite) {
-    const std::vector<std::string> options = {"--db-timeout", "2"};
+    const std::vector<std::string> options = {"--db-timeout", "2", "--admin-port", "0"};
     auto server = std::make_unique<ServerProcess>(dir, "stalled.log", db->location(), options);
     ASSERT_GT(server->port(), 0) << server->log();
+    const int admin_port = admin_port_of(*server);
+    ASSERT_GT(admin_port, 0) << server->log();
     ASSERT_EQ(server->get(write_target(100, "FIRST")).body, "stored\r\n");
     const std::string cached_list = server->get("/main").body;
     ASSERT_EQ(cached_list, "100\r\nFIRST\r\n1\r\n");
@@ -213,6 +222,14 @@ TEST_F(PostgresSharedDatabase, StalledDatabaseFreezesNoLoopAndLosesNoAnsweredWri
     EXPECT_EQ(testing::http_get(server->port(), "/never_read", 30).status, 503);
     for (auto& thread : threads) thread.join();
     for (const HttpReply& reply : write_replies) EXPECT_EQ(reply.status, 503) << reply.body;
+    // Each of the six cached replies is counted once, whenever its read gives up.
+    std::string metrics;
+    for (auto deadline = std::chrono::steady_clock::now() + 30s;
+         metrics.find("scored_stale_replies_total 6\n") == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline;
+         std::this_thread::sleep_for(50ms))
+        metrics = testing::http_get(admin_port, "/metrics").body;
+    EXPECT_NE(metrics.find("scored_stale_replies_total 6\n"), std::string::npos) << metrics;
 
     // Stopping does not wait for the database for ever.
     const int status = server->signal_and_wait(SIGTERM, 30s);

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "operator_commands.h"
+#include "replay/replay_file.h"
 #include "replay_verifier.h"
 #include "running_server.h"
 #include "score_store.h"
@@ -41,6 +42,22 @@ const std::string& short_game() {
     return bytes;
 }
 
+// The names of the records a marked list reply shows verified.
+std::vector<std::string> verified_names(const std::string& marked_list) {
+    std::istringstream lines(marked_list);
+    std::string score, name, level, mark;
+    std::getline(lines, mark);  // "marks"
+    std::vector<std::string> names;
+    while (std::getline(lines, score) && std::getline(lines, name) && std::getline(lines, level) &&
+           std::getline(lines, mark))
+        if (mark == "1\r") names.push_back(name.substr(0, name.size() - 1));
+    return names;
+}
+
+uint32_t short_game_seed() {
+    return quorvane::decode_replay(short_game()).replay.value().start.seed;
+}
+
 // The replay with another gameplay version, its checksum made right again.
 std::string with_gameplay_version(std::string bytes, uint16_t version) {
     bytes[6] = static_cast<char>(version & 0xFF);
@@ -51,9 +68,19 @@ std::string with_gameplay_version(std::string bytes, uint16_t version) {
     return bytes;
 }
 
-std::string upload_target(const std::string& name, int score, int level) {
-    return "/net_replay.php?f=main&s=" + std::to_string(score) + "&n=" + name +
+std::string upload_target(const std::string& name, int score, int level,
+                          const std::string& list = "main") {
+    return "/net_replay.php?f=" + list + "&s=" + std::to_string(score) + "&n=" + name +
            "&l=" + std::to_string(level) + "&p=linux";
+}
+
+// The short game changed and encoded again: a whole replay file of another game (its seed
+// changed), or of the same game claiming another final score.
+std::string edited_game(uint32_t seed, int32_t final_score = 5) {
+    auto replay = quorvane::decode_replay(short_game()).replay.value();
+    replay.start.seed = seed;
+    replay.final_score = final_score;
+    return quorvane::encode_replay(replay);
 }
 
 // gcc says so with __SANITIZE_ADDRESS__, clang with __has_feature.
@@ -91,6 +118,12 @@ protected:
         std::ostringstream out;
         list_replays_command(db.location(), "main", out);
         return out.str();
+    }
+
+    // A replay sent by a client of `network`, through a proxy the server trusts.
+    testing::HttpReply upload_from(int port, const std::string& address, const std::string& target,
+                                   const std::string& bytes) const {
+        return testing::http_post(port, target, bytes, 5, {{"X-Forwarded-For", address}});
     }
 
     // Waits (generously) until no replay waits for verification.
@@ -137,11 +170,11 @@ TEST_F(ReplayQueue, AReplayThatReachesItsScoreIsMarkedVerifiedAndAForgedGetIsNot
     RunningServer server(verified_only);
     EXPECT_EQ(server.get("/main").body, "5\r\nANNA\r\n1\r\n");
     EXPECT_EQ(server.get("/main?marks=1").body, "marks\r\n5\r\nANNA\r\n1\r\n1\r\n");
+    // The size is what the list holds.
+    EXPECT_EQ(server.get("/net_getsize.php?s=main").body, "1\r\n");
 }
 
 TEST_F(ReplayQueue, ReplaysThatDoNotProveTheirRecordAreRejectedAndKeptForTheOperator) {
-    std::string flipped = short_game();
-    flipped[flipped.size() / 2] ^= 0x10;
     struct Case {
         const char* name;
         int score;
@@ -151,7 +184,7 @@ TEST_F(ReplayQueue, ReplaysThatDoNotProveTheirRecordAreRejectedAndKeptForTheOper
     };
     const Case cases[] = {
         {"HIGHER", 6, short_game(), "rejected", "sent as score 6 level 1, but the replay plays to score 5 level 1"},
-        {"FLIPPED", 5, flipped, "rejected", "malformed: "},
+        {"DIVERGED", 5, edited_game(77), "rejected", "mismatch at checkpoint 1: "},
         {"FUTURE", 5, with_gameplay_version(short_game(), 999), "unverifiable",
          "unverifiable gameplay version 999"},
     };
@@ -188,8 +221,26 @@ TEST_F(ReplayQueue, UploadsAreRefusedBeforeTheyReachTheQueue) {
     const int port = server.port();
     const std::string big(2048, 'Q');
     EXPECT_EQ(testing::http_post(port, upload_target("BIG", 5, 1), "QRPL" + big).status, 413);
-    EXPECT_EQ(testing::http_post(port, upload_target("TEXT", 5, 1), "hello, world").body,
-              "the body is not a replay\r\n");
+    std::string flipped = short_game();
+    flipped[flipped.size() / 2] ^= 0x10;
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* reply;
+    } damaged[] = {
+        {"text", "hello, world", "bad replay: not a replay file\r\n"},
+        {"the magic and 8 junk bytes", std::string("QRPL\x01\x00\x01\x00" "junk", 12),
+         "bad replay: checksum does not match\r\n"},
+        {"a bit flipped", flipped, "bad replay: checksum does not match\r\n"},
+        {"cut short", short_game().substr(0, 100), "bad replay: checksum does not match\r\n"},
+        {"another format version", [] {
+             std::string bytes = short_game();
+             bytes[4] = 9;
+             return with_gameplay_version(bytes, 1);  // its checksum made right
+         }(), "bad replay: unknown format version 9\r\n"},
+    };
+    for (const auto& d : damaged)
+        EXPECT_EQ(testing::http_post(port, upload_target("BAD", 5, 1), d.bytes).body, d.reply) << d.what;
     EXPECT_EQ(testing::http_post(port, "/net_replay.php?f=main&s=5&n=A&l=1&p=a%2Fb", short_game()).body,
               "bad platform\r\n");
     EXPECT_EQ(testing::http_post(port, "/net_replay.php?f=main&s=-5&n=A&l=1", short_game()).status, 400);
@@ -207,7 +258,13 @@ TEST_F(ReplayQueue, WorkersSharingTheQueueNeverTakeOneReplayTwice) {
         const auto writer = open_store(db.location(), StoreRole::writer, Sync::normal);
         std::vector<Write> uploads;
         for (int i = 0; i < replays; ++i)
-            uploads.push_back(ReplayUpload{{"main", "P", 100 + i, 1, "10.0.0.1"}, "QRPL" + std::to_string(i), "linux", 1});
+            uploads.push_back(ReplayUpload{{"main", "P", 100 + i, 1, "10.0.0.1"},
+                                           "QRPL" + std::to_string(i),
+                                           "linux",
+                                           1,
+                                           "game" + std::to_string(i),
+                                           "10.0.0." + std::to_string(i % 3),
+                                           {replays, replays}});
         std::vector<const Write*> writes;
         for (const Write& w : uploads) writes.push_back(&w);
         writer->apply(writes);
@@ -243,6 +300,203 @@ TEST_F(ReplayQueue, WorkersSharingTheQueueNeverTakeOneReplayTwice) {
     ASSERT_TRUE(again);
     EXPECT_EQ(again->record_id, first->record_id);
     EXPECT_FALSE(store->finish_replay(first->record_id, "died", ReplayState::verified, ""));
+}
+
+TEST_F(ReplayQueue, ADatabaseFromBeforeGamesWereToldApartKeepsItsRecordsAndReplays) {
+    // The tables as servers made them before: a verified record and a waiting one.
+    const bool pg = db.is_postgres();
+    const std::string blob = pg ? "BYTEA" : "BLOB", id = pg ? "BIGSERIAL" : "INTEGER";
+    const auto bytes = [pg](const std::string& data) {
+        static const char digits[] = "0123456789abcdef";
+        std::string hex;
+        for (const unsigned char c : data) hex += {digits[c >> 4], digits[c & 15]};
+        return pg ? "decode('" + hex + "', 'hex')" : "x'" + hex + "'";
+    };
+    db.execute("CREATE TABLE records(id " + id + " PRIMARY KEY, list TEXT NOT NULL, name " + blob +
+               " NOT NULL, score BIGINT NOT NULL, level BIGINT NOT NULL, submitted_at BIGINT NOT NULL,"
+               " address TEXT NOT NULL DEFAULT '', UNIQUE(list, name, score, level));"
+               "CREATE TABLE replays(record_id BIGINT PRIMARY KEY, bytes " + blob + " NOT NULL,"
+               " platform TEXT NOT NULL, gameplay_version BIGINT NOT NULL, state TEXT NOT NULL,"
+               " detail TEXT NOT NULL DEFAULT '', uploaded_at BIGINT NOT NULL,"
+               " claim TEXT NOT NULL DEFAULT '', claimed_at BIGINT NOT NULL DEFAULT 0);"
+               "INSERT INTO records(list, name, score, level, submitted_at) VALUES"
+               " ('main', " + bytes("OLD") + ", 5, 1, 1), ('main', " + bytes("WAITING") + ", 5, 1, 2);"
+               "INSERT INTO replays VALUES (1, " + bytes(short_game()) + ", 'linux', 1, 'verified',"
+               " 'verified score 5 level 1 frames 9', 1, '', 0), (2, " + bytes(edited_game(9)) +
+               ", 'linux', 1, 'pending', '', 2, '', 0);");
+    RunningServer server(config());
+    wait_for_verdicts();
+    EXPECT_EQ(server.get("/main?marks=1").body,
+              "marks\r\n5\r\nOLD\r\n1\r\n1\r\n5\r\nWAITING\r\n1\r\n0\r\n");
+    EXPECT_EQ(db.query_int("SELECT count(*) FROM replays WHERE list = 'main'"), 2);
+    EXPECT_EQ(testing::http_post(server.port(), upload_target("NEW", 5, 1), edited_game(10)).body, "queued\r\n");
+}
+
+TEST_F(ReplayQueue, ARecordsReplayHoldsAgainstUploadsFromElsewhere) {
+    ServerConfig waiting = config();
+    waiting.verify_workers = 0;  // the victim's replay stays pending while it is attacked
+    waiting.trusted_proxies = {"127.0.0.1"};
+    const std::string victim = "198.51.100.7", attacker = "203.0.113.9";
+    const std::string target = upload_target("ANNA", 5, 1);
+    {
+        RunningServer server(waiting);
+        ASSERT_EQ(upload_from(server.port(), victim, target, short_game()).body, "queued\r\n");
+        const struct {
+            const char* what;
+            std::string bytes;
+            int status;
+        } attacks[] = {
+            {"12 bytes of junk", std::string("QRPL\x01\x00\x01\x00" "junk", 12), 400},
+            {"another whole game", edited_game(77), 409},
+            {"the same game claiming more", edited_game(short_game_seed(), 6), 409},
+            {"the victim's own bytes", short_game(), 200},
+        };
+        for (const auto& attack : attacks)
+            EXPECT_EQ(upload_from(server.port(), attacker, target, attack.bytes).status, attack.status)
+                << attack.what;
+        EXPECT_EQ(db.query_int("SELECT count(*) FROM replays WHERE state = 'pending' AND network = '" +
+                               victim + "' AND length(bytes) = " + std::to_string(short_game().size())),
+                  1)
+            << replays_listing();
+        // The sender's own network may still replace it while it waits.
+        EXPECT_EQ(upload_from(server.port(), victim, target, edited_game(78)).body, "queued\r\n");
+        EXPECT_EQ(upload_from(server.port(), victim, target, short_game()).body, "queued\r\n");
+    }
+    RunningServer server(config());
+    wait_for_verdicts();
+    EXPECT_EQ(server.get("/main?marks=1").body, "marks\r\n5\r\nANNA\r\n1\r\n1\r\n");
+    // Verified, it holds against everyone.
+    EXPECT_EQ(testing::http_post(server.port(), target, edited_game(79)).body, "already stored\r\n");
+    EXPECT_NE(replays_listing().find("\tverified\tANNA\t"), std::string::npos) << replays_listing();
+}
+
+TEST_F(ReplayQueue, OneGameCountsForOneRecordOfAList) {
+    ServerConfig c = config();
+    c.admin_port = 0;
+    RunningServer server(c);
+    const int port = server.port();
+    constexpr int names = 30;
+    for (int i = 0; i < names; ++i) {
+        const testing::HttpReply reply =
+            testing::http_post(port, upload_target("NAME" + std::to_string(i), 5, 1), short_game());
+        EXPECT_EQ(reply.body, i == 0 ? "queued\r\n" : "this game was sent for another record\r\n") << i;
+    }
+    // In other bytes (another claimed end), under yet another name and record: the same game.
+    EXPECT_EQ(testing::http_post(port, upload_target("FORGER", 6, 1), edited_game(short_game_seed(), 6)).status,
+              409);
+    // Another list is another count.
+    EXPECT_EQ(testing::http_post(port, upload_target("NAME1", 5, 1, "other"), short_game()).body, "queued\r\n");
+    wait_for_verdicts();
+
+    EXPECT_EQ(db.query_int("SELECT count(*) FROM replays WHERE list = 'main' AND state = 'verified'"), 1);
+    EXPECT_EQ(db.query_int("SELECT count(*) FROM replays WHERE list = 'other' AND state = 'verified'"), 1);
+    EXPECT_EQ(verified_names(server.get("/main?marks=1").body), std::vector<std::string>{"NAME0"});
+    // The copies stay unverified, with the reason for the operator, and without their bytes.
+    const std::string listing = replays_listing();
+    const int64_t first = db.query_int("SELECT record_id FROM replays WHERE state = 'verified' AND list = 'main'");
+    EXPECT_NE(listing.find("\trejected\tNAME29\ta copy of the game of record " + std::to_string(first)),
+              std::string::npos)
+        << listing;
+    EXPECT_NE(listing.find(std::to_string(names) + " rejected\n"), std::string::npos) << listing;
+    EXPECT_EQ(db.query_int("SELECT count(*) FROM replays WHERE state = 'rejected' AND length(bytes) > 0"), 0);
+    const std::string metrics = testing::http_get(server.admin_port(), "/metrics").body;
+    EXPECT_NE(metrics.find("scored_replays_refused_total{reason=\"copy\"} " + std::to_string(names) + "\n"),
+              std::string::npos)
+        << metrics;
+}
+
+TEST_F(ReplayQueue, UploadsOverTheWaitingQuotasAreRefusedAndStoreNothing) {
+    ServerConfig c = config();
+    c.verify_workers = 0;
+    c.trusted_proxies = {"127.0.0.1"};
+    c.pending_replays_per_network = 3;
+    c.pending_replays = 5;
+    c.admin_port = 0;
+    RunningServer server(c);
+    const struct {
+        const char* network;
+        int status;
+    } uploads[] = {
+        {"10.1.0.1", 200}, {"10.1.0.1", 200}, {"10.1.0.1", 200},
+        {"10.1.0.1", 429},  // over its network's quota
+        {"10.2.0.1", 200}, {"10.2.0.1", 200},
+        {"10.2.0.1", 503},  // over the quota of all
+        {"10.3.0.1", 503},
+    };
+    uint32_t seed = 1000;
+    for (const auto& u : uploads) {
+        ++seed;
+        EXPECT_EQ(upload_from(server.port(), u.network, upload_target("S" + std::to_string(seed), 5, 1),
+                              edited_game(seed))
+                      .status,
+                  u.status)
+            << u.network << " upload " << seed;
+    }
+    EXPECT_EQ(db.query_int("SELECT count(*) FROM records"), 5);
+    EXPECT_EQ(db.query_int("SELECT count(*) FROM replays"), 5);
+    const std::string metrics = testing::http_get(server.admin_port(), "/metrics").body;
+    EXPECT_NE(metrics.find("scored_replays_refused_total{reason=\"network_quota\"} 1\n"), std::string::npos)
+        << metrics;
+    EXPECT_NE(metrics.find("scored_replays_refused_total{reason=\"quota\"} 2\n"), std::string::npos) << metrics;
+}
+
+TEST_F(ReplayQueue, TheQueueTakesClientNetworksInTurn) {
+    ServerConfig c = config();
+    c.verify_workers = 0;
+    c.trusted_proxies = {"127.0.0.1"};
+    constexpr int flood = 15;
+    {
+        RunningServer server(c);
+        // Two networks flood the queue before a third client sends its one replay.
+        for (int i = 0; i < flood; ++i)
+            for (const int network : {1, 2})
+                ASSERT_EQ(upload_from(server.port(), "10." + std::to_string(network) + ".0.1",
+                                      upload_target("F", network * 100 + i, 1),
+                                      edited_game(static_cast<uint32_t>(network * 100 + i)))
+                              .status,
+                          200);
+        ASSERT_EQ(upload_from(server.port(), "10.3.0.1", upload_target("C", 300, 1), edited_game(300)).status,
+                  200);
+    }
+    const auto store = open_store(db.location(), StoreRole::verifier, Sync::full);
+    std::vector<int64_t> networks;  // of the replays in the order they are taken
+    for (int n = 0;; ++n) {
+        const auto job = store->claim_replay("worker:" + std::to_string(n), 0);
+        if (!job) break;
+        networks.push_back(job->score / 100);
+    }
+    ASSERT_EQ(networks.size(), 2u * flood + 1);
+    // The third client's replay is among the first three taken, the two floods alternate.
+    const auto third = std::find(networks.begin(), networks.end(), 3) - networks.begin();
+    EXPECT_LT(third, 3);
+    networks.erase(networks.begin() + third);
+    for (size_t i = 1; i < networks.size(); ++i)
+        EXPECT_NE(networks[i], networks[i - 1]) << "turn " << i;
+}
+
+TEST_F(ReplayQueue, RejectedReplaysLoseTheirBytesAfterTheirKeepingTime) {
+    ServerConfig c = config();
+    c.rejected_replay_days = 0;
+    c.admin_port = 0;
+    RunningServer server(c);
+    ASSERT_EQ(testing::http_post(server.port(), upload_target("HIGHER", 6, 1), short_game()).status, 200);
+    ASSERT_EQ(testing::http_post(server.port(), upload_target("OTHER", 5, 1), edited_game(5)).status, 200);
+    wait_for_verdicts();
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (db.query_int("SELECT count(*) FROM replays WHERE length(bytes) > 0") > 0) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << replays_listing();
+        std::this_thread::sleep_for(50ms);
+    }
+    // The verdicts stay for the operator; there is nothing left to verify again.
+    const std::string listing = replays_listing();
+    EXPECT_NE(listing.find("2 rejected\n"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("sent as score 6 level 1, but the replay plays to score 5 level 1"), std::string::npos)
+        << listing;
+    const int64_t id = db.query_int("SELECT record_id FROM replays LIMIT 1");
+    std::ostringstream out;
+    EXPECT_EQ(reverify_command(db.location(), "main", std::to_string(id), out), 1) << out.str();
+    const std::string metrics = testing::http_get(server.admin_port(), "/metrics").body;
+    EXPECT_NE(metrics.find("scored_rejected_replays_dropped_total 2\n"), std::string::npos) << metrics;
 }
 
 // The verifier's sandbox and how its line becomes a verdict, with scripts standing in for it.

@@ -42,12 +42,12 @@ inline HttpReply http_get(int port, const std::string& target, int timeout_secon
 
 // A POST of raw bytes, as the game sends a replay.
 inline HttpReply http_post(int port, const std::string& target, const std::string& body,
-                           int timeout_seconds = 5) {
+                           int timeout_seconds = 5, const httplib::Headers& headers = {}) {
     httplib::Client client("127.0.0.1", port);
     client.set_url_encode(false);
     client.set_connection_timeout(timeout_seconds);
     client.set_read_timeout(timeout_seconds);
-    const auto result = client.Post(target, body, "application/octet-stream");
+    const auto result = client.Post(target, headers, body, "application/octet-stream");
     if (!result) return {};
     return {result->status, result->body};
 }

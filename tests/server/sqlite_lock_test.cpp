@@ -1,8 +1,12 @@
 // One server per SQLite file: a second process is refused, the operator's commands are not.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "child_program.h"
+#include "running_server.h"
 #include "server_process.h"
+#include "sqlite_handle.h"
 
 namespace scored {
 namespace {
@@ -38,6 +42,31 @@ TEST(SqliteLock, ASecondServerOnTheSameFileIsRefused) {
     ASSERT_EQ(first.signal_and_wait(SIGTERM), 0) << first.log();
     ServerProcess third(dir, "third.log", dir.file("scores.db"));
     EXPECT_GT(third.port(), 0) << third.log();
+}
+
+TEST(SqliteLock, AWriteWaitsForAnotherConnectionsLockAsLongAsTheDatabaseTimeout) {
+    using namespace std::chrono_literals;
+    TempDir dir;
+    ServerConfig c;
+    c.port = 0;
+    c.database = dir.file("scores.db");
+    c.verify_workers = 0;
+    c.database_timeout_seconds = 10;
+    RunningServer server(c);
+    ASSERT_GT(server.port(), 0);
+
+    Database other(c.database, Database::Mode::read_write, 1s);
+    other.execute("BEGIN IMMEDIATE");
+    testing::HttpReply reply;
+    std::thread writer([&] {
+        reply = testing::http_get(server.port(), "/net_write.php?f=main&s=5&n=A&l=1", 30);
+    });
+    // Held longer than the 5 s SQLite used to wait whatever --db-timeout said.
+    std::this_thread::sleep_for(7s);
+    other.execute("COMMIT");
+    writer.join();
+    EXPECT_EQ(reply.body, "stored\r\n");
+    EXPECT_EQ(server.get("/main").body, "5\r\nA\r\n1\r\n");
 }
 
 }  // namespace

@@ -51,9 +51,18 @@ TestDatabase::TestDatabase(const TempDir& dir) {
 
 int64_t TestDatabase::query_int(const std::string& sql) const {
     if (postgres_) return run_on_postgres(location_, sql);
-    Database db(location_, Database::Mode::read_only);
+    Database db(location_, Database::Mode::read_only, std::chrono::seconds(5));
     Statement query = db.prepare(sql.c_str());
     return query.step() ? query.column_int(0) : -1;
+}
+
+void TestDatabase::execute(const std::string& sql) const {
+    if (postgres_) {
+        run_on_postgres(location_, sql);
+        return;
+    }
+    Database db(location_, Database::Mode::create, std::chrono::seconds(5));
+    db.execute(sql.c_str());
 }
 
 }  // namespace scored::testing

@@ -20,6 +20,8 @@ public:
     bool is_postgres() const { return postgres_; }
     // The first column of the first row of a query run straight on the database, -1 when none.
     int64_t query_int(const std::string& sql) const;
+    // Runs statements straight on the database (creating an SQLite file).
+    void execute(const std::string& sql) const;
 
 private:
     bool postgres_ = false;
