@@ -54,17 +54,22 @@ constexpr const char* schema_sql =
     "  claimed_at BIGINT NOT NULL DEFAULT 0);"
     "CREATE INDEX IF NOT EXISTS replays_by_state ON replays(state, uploaded_at);"
     // Added since: the list, the game's identity, the sender's client network, the verdict's
-    // time. Replays stored before games were told apart have no identity.
-    "ALTER TABLE replays ADD COLUMN IF NOT EXISTS list TEXT NOT NULL DEFAULT '';"
-    "ALTER TABLE replays ADD COLUMN IF NOT EXISTS game BYTEA NOT NULL DEFAULT '';"
-    "ALTER TABLE replays ADD COLUMN IF NOT EXISTS network TEXT NOT NULL DEFAULT '';"
-    "ALTER TABLE replays ADD COLUMN IF NOT EXISTS judged_at BIGINT NOT NULL DEFAULT 0;"
-    "UPDATE replays p SET list = r.list FROM records r WHERE r.id = p.record_id AND p.list = '';"
+    // time. Replays stored before games were told apart have no identity. Done once: altering
+    // the table locks it whole, which must not meet the queries of running servers every start.
+    "DO $$ BEGIN"
+    " IF NOT EXISTS (SELECT 1 FROM information_schema.columns WHERE table_schema ="
+    "   current_schema() AND table_name = 'replays' AND column_name = 'game') THEN"
+    "  ALTER TABLE replays ADD COLUMN list TEXT NOT NULL DEFAULT '',"
+    "   ADD COLUMN game BYTEA NOT NULL DEFAULT '', ADD COLUMN network TEXT NOT NULL DEFAULT '',"
+    "   ADD COLUMN judged_at BIGINT NOT NULL DEFAULT 0;"
+    "  UPDATE replays p SET list = r.list FROM records r WHERE r.id = p.record_id;"
     // One game per list: held by the record that sent it first, unless that one's replay was
     // rejected.
-    "CREATE UNIQUE INDEX IF NOT EXISTS replays_one_game ON replays(list, game)"
-    "  WHERE game <> '' AND state <> 'rejected';"
-    "CREATE INDEX IF NOT EXISTS replays_by_network ON replays(state, network);"
+    "  CREATE UNIQUE INDEX replays_one_game ON replays(list, game)"
+    "   WHERE game <> '' AND state <> 'rejected';"
+    "  CREATE INDEX replays_by_network ON replays(state, network);"
+    " END IF;"
+    "END $$;"
     // The queue's turns: when each client network's replay was last taken for verification.
     "CREATE SEQUENCE IF NOT EXISTS verification_turn;"
     "CREATE TABLE IF NOT EXISTS verification_turns(network TEXT PRIMARY KEY, turn BIGINT NOT NULL);";

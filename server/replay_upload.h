@@ -1,8 +1,8 @@
 #pragma once
 // An uploaded replay, read before anything of it is stored: the replay file's own reader checks
 // its header, format version, structure and checksum, and the game it holds is named by what
-// makes one game and not another (its rules, seed, start and first checkpoint), so that the same
-// game sent again in other bytes or under another name is recognised.
+// makes one game and not another (its rules and seed), so that the same game sent again in other
+// bytes or under another name is recognised.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,8 +12,8 @@ namespace scored {
 
 struct UploadedGame {
     int64_t gameplay_version = 0;
-    // The game's identity as bytes: equal for every copy of one game, whatever its encoding or
-    // final record (a copy played on differently after its first checkpoint is the same game).
+    // The game's identity as bytes: equal for every copy of one game, whatever its encoding,
+    // start time or claimed end. Two honest games share one about once in 4 billion.
     std::string identity;
 };
 
