@@ -15,7 +15,8 @@ TEST(ServerConfig, EveryOptionReachesItsSetting) {
         {"--max-connections", "500", "--max-connections-per-address", "8", "--head-timeout", "3",
          "--timeout", "7", "--max-requests-per-connection", "50", "--db-timeout", "2",
          "--write-queue", "900", "--trusted-proxy", "10.0.0.0/8", "--trusted-proxy", "fd00::1",
-         "--admin-port", "0", "--admin-listen", "::1", "--log-file", "/var/log/scored.log"});
+         "--admin-port", "0", "--admin-listen", "::1", "--log-file", "/var/log/scored.log",
+         "--pending-replays-per-network", "4", "--pending-replays", "40", "--rejected-replay-days", "0"});
     ASSERT_EQ(line.error, "");
     const ServerConfig& c = line.config;
     EXPECT_EQ(c.max_connections, 500);
@@ -29,6 +30,9 @@ TEST(ServerConfig, EveryOptionReachesItsSetting) {
     EXPECT_EQ(c.admin_port, 0);
     EXPECT_EQ(c.admin_address, "::1");
     EXPECT_EQ(c.log_file, "/var/log/scored.log");
+    EXPECT_EQ(c.pending_replays_per_network, 4);
+    EXPECT_EQ(c.pending_replays, 40);
+    EXPECT_EQ(c.rejected_replay_days, 0);
 
     const ServerConfig defaults = parse_command_line({}).config;
     EXPECT_EQ(defaults.admin_port, -1) << "no admin port unless asked for";
@@ -45,6 +49,9 @@ TEST(ServerConfig, BadValuesAreRefused) {
              {"--write-queue", "many"},
              {"--admin-port", "65536"},
              {"--log-file", ""},
+             {"--pending-replays-per-network", "0"},
+             {"--pending-replays", "0"},
+             {"--rejected-replay-days", "-1"},
              {"--db-timeout"}}) {
         const CommandLine line = parse_command_line(args);
         EXPECT_NE(line.error.find("option " + args.front() + " needs a valid value"),
