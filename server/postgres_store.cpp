@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "client_address.h"
+#include "replay_upload.h"
 
 namespace scored {
 namespace {
@@ -447,6 +448,7 @@ public:
         if (role != StoreRole::reader)
             db_.run_script((std::string("BEGIN;") + schema_lock + ";" + schema_sql + "COMMIT;")
                                .c_str());
+        if (role == StoreRole::writer) identify_old_games();
     }
 
     std::vector<WriteOutcome> apply(const std::vector<const Write*>& writes) override {
@@ -634,6 +636,40 @@ public:
     }
 
 private:
+    // Names the games of replays stored before games were told apart, so that later copies of
+    // them are known too, one server at a time. Where one game was sent for several records,
+    // the first keeps it; the others stay as they were judged.
+    void identify_old_games() {
+        const Result unnamed = db_.run(
+            "SELECT record_id FROM replays WHERE game = '' AND length(bytes) > 0"
+            " AND state <> 'rejected' ORDER BY record_id");
+        if (unnamed.rows() == 0) return;
+        db_.run("BEGIN");
+        try {
+            db_.run(schema_lock);
+            for (int row = 0; row < unnamed.rows(); ++row) {
+                const std::string id = std::to_string(unnamed.integer(row, 0));
+                const Result stored =
+                    db_.run("SELECT bytes FROM replays WHERE record_id = $1 AND game = ''", {{id}});
+                if (stored.rows() == 0) continue;
+                const auto game = read_uploaded_replay(stored.text(0, 0));
+                if (const auto* known = std::get_if<UploadedGame>(&game))
+                    db_.run("UPDATE replays p SET game = $2 WHERE record_id = $1 AND NOT EXISTS"
+                            " (SELECT 1 FROM replays o WHERE o.list = p.list AND o.game = $2"
+                            " AND o.state <> 'rejected')",
+                            {{id}, bytes(known->identity)});
+            }
+            db_.run("COMMIT");
+        } catch (...) {
+            try {
+                db_.run("ROLLBACK");
+            } catch (...) {
+                // The connection is gone, and the transaction with it.
+            }
+            throw;
+        }
+    }
+
     Connection db_;
 };
 

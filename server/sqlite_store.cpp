@@ -4,8 +4,10 @@
 #include <optional>
 #include <stdexcept>
 #include <type_traits>
+#include <vector>
 
 #include "client_address.h"
+#include "replay_upload.h"
 #include "sqlite_handle.h"
 #include "wal_checkpointer.h"
 
@@ -157,7 +159,10 @@ public:
                       " uploaded_at = excluded.uploaded_at, claim = '', claimed_at = 0,"
                       " judged_at = excluded.judged_at"),
           version_(db_, "PRAGMA data_version") {
-        if (role == StoreRole::writer) checkpointer_ = std::make_unique<WalCheckpointer>(path);
+        if (role == StoreRole::writer) {
+            identify_old_games();
+            checkpointer_ = std::make_unique<WalCheckpointer>(path);
+        }
     }
 
     std::vector<WriteOutcome> apply(const std::vector<const Write*>& writes) override {
@@ -428,6 +433,32 @@ private:
             .bind(11, holder ? now : 0)
             .step();
         return holder ? WriteResult::copied_game : WriteResult::stored;
+    }
+
+    // Names the games of replays stored before games were told apart, so that later copies of
+    // them are known too. Where one game was sent for several records, the first keeps it; the
+    // others stay as they were judged.
+    void identify_old_games() {
+        std::vector<int64_t> ids;
+        Statement unnamed = db_.prepare(
+            "SELECT record_id FROM replays WHERE game = x'' AND length(bytes) > 0"
+            " AND state <> 'rejected' ORDER BY record_id");
+        while (unnamed.step()) ids.push_back(unnamed.column_int(0));
+        if (ids.empty()) return;
+        Statement bytes = db_.prepare("SELECT bytes FROM replays WHERE record_id = ?1");
+        Statement name = db_.prepare(
+            "UPDATE replays SET game = ?2 WHERE record_id = ?1 AND NOT EXISTS (SELECT 1 FROM"
+            " replays o WHERE o.list = replays.list AND o.game = ?2 AND o.state <> 'rejected')");
+        in_transaction([&] {
+            for (const int64_t id : ids) {
+                const auto game = read_uploaded_replay(
+                    bytes.reset().bind(1, id).step() ? bytes.column_bytes(0) : std::string());
+                bytes.reset();
+                if (const auto* known = std::get_if<UploadedGame>(&game))
+                    name.reset().bind(1, id).bind_blob(2, known->identity).step();
+            }
+            return 0;
+        });
     }
 
     // Runs `work` in a transaction of its own (the operator's and the verifier's connections).

@@ -330,6 +330,9 @@ TEST_F(ReplayQueue, ADatabaseFromBeforeGamesWereToldApartKeepsItsRecordsAndRepla
               "marks\r\n5\r\nOLD\r\n1\r\n1\r\n5\r\nWAITING\r\n1\r\n0\r\n");
     EXPECT_EQ(db.query_int("SELECT count(*) FROM replays WHERE list = 'main'"), 2);
     EXPECT_EQ(testing::http_post(server.port(), upload_target("NEW", 5, 1), edited_game(10)).body, "queued\r\n");
+    // The old games are known: a copy of one is refused.
+    EXPECT_EQ(testing::http_post(server.port(), upload_target("COPIER", 5, 1), short_game()).body,
+              "this game was sent for another record\r\n");
 }
 
 TEST_F(ReplayQueue, ARecordsReplayHoldsAgainstUploadsFromElsewhere) {
