@@ -120,7 +120,8 @@ enum class Sync { full, normal };
 // operator or verifier connection needs an existing database; a reader only reads.
 enum class StoreRole { writer, reader, operator_tool, verifier };
 
-// A failure the same transaction may simply be run again after (a deadlock between servers).
+// A failure the same transaction may simply be run again after (a deadlock between servers, or
+// a unique row another server stored meanwhile).
 struct RetryableStoreError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };

@@ -71,13 +71,15 @@ void VerificationWorkers::work(int index) {
     // A claim older than the longest a verification may take belongs to a worker that died.
     const int64_t stale_after = 4 * int64_t{verifier_->limits().cpu_seconds} + 120;
     std::unique_ptr<ScoreStore> store;
+    bool queue_empty = false;  // at the last look
     while (!stopping_) {
         try {
             if (!store) store = open_store_();
+            if (index == 0) drop_old_rejections(*store, queue_empty);
             const std::string claim = claim_prefix_ + std::to_string(index) + ":" +
                                       std::to_string(++claims_);
             const auto job = store->claim_replay(claim, std::time(nullptr) - stale_after);
-            if (index == 0) drop_old_rejections(*store, !job);
+            queue_empty = !job;
             if (!job) {
                 if (!idle_wait(idle_round)) return;
                 continue;
