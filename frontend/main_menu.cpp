@@ -79,7 +79,8 @@ void menu_frame() {
     MainMenu& m = main_menu();
     ScoreWindow& scores = score_window();
     // Play resumes on the next frame; this one is still a menu frame.
-    if (s.resume_allowed == 1 && kit::key_hit(kit::vk::escape) == 1) s.game_state = screen::playing;
+    // An Esc that closes the options' open list stays in the menu.
+    if (s.resume_allowed == 1 && orbel::app_escape_hits() == 1) s.game_state = screen::playing;
     draw_level_backgrounds();
     draw_shade_bands(0.5f, 40);
     orbel::gui_frame();

@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
         click_button(*hello);
         for (const orbel::ListItem& item : hello->list->items) std::printf("%s\n", item.text.c_str());
     } else {
-        while (!kit::close_requested() && !kit::key_hit(kit::vk::escape)) hello->frame();
+        while (!kit::close_requested() && orbel::app_escape_hits() == 0) hello->frame();
     }
     hello.reset();
     orbel::gui_stop();

@@ -120,7 +120,11 @@ std::string file_requester(const std::string& title, const std::string& start, s
         file_name.clear();
         browser.name->text.clear();
     };
-    run_modal([&] {
+    const auto remember_on_cancel = [&] {
+        memory.last_dir = browser.folder;
+        memory.last_filter = filter;
+    };
+    const bool answered = run_modal([&] {
         const std::string selected = browser.list->selected_text;
         if (MouseState::left_released && !selected.empty()) {
             if (browser.leads_to_folder(selected)) {
@@ -141,8 +145,7 @@ std::string file_requester(const std::string& title, const std::string& start, s
         }
 
         if (browser.cancel->clicked()) {
-            memory.last_dir = browser.folder;
-            memory.last_filter = filter;
+            remember_on_cancel();
             return true;
         }
         if (!browser.confirm->clicked()) return false;
@@ -167,6 +170,7 @@ std::string file_requester(const std::string& title, const std::string& start, s
         memory.last_filter = filter;
         return true;
     });
+    if (!answered) remember_on_cancel();
     browser.window->free();
     return result;
 }
@@ -179,7 +183,7 @@ std::string path_requester(const std::string& title, const std::string& start) {
     browser.window->activate();
 
     std::string result;
-    run_modal([&] {
+    const bool answered = run_modal([&] {
         browser.name->text = browser.folder;  // it shows the folder; typing into it changes nothing
         const std::string selected = browser.list->selected_text;
         if (MouseState::left_released && !selected.empty() && browser.leads_to_folder(selected))
@@ -195,6 +199,7 @@ std::string path_requester(const std::string& title, const std::string& start) {
         memory.last_dir = browser.folder;
         return true;
     });
+    if (!answered) memory.last_dir = browser.folder;  // as "Cancel" does
     browser.window->free();
     return result;
 }

@@ -1,4 +1,5 @@
 // The toolkit frame and the desktop picture drawn first in it.
+#include "core/escape_key.h"
 #include "orbel/combo_box.h"
 #include "orbel/draw_helpers.h"
 #include "orbel/gadget.h"
@@ -17,6 +18,8 @@ void gui_frame() {
     // Whatever held the press (a gadget since hidden, disabled or freed included) lets go of it
     // once the button is up, so windows can be dragged again.
     if (!MouseState::left_down) tk.mouse_free = 1;
+    // Esc closes an open combo list or menu before anything is drawn.
+    take_escape_for_popups();
 
     // Each window once per frame in the order the frame began with: one activated during the pass
     // moves to the end of the list and is drawn on top from the next frame on; one freed during the

@@ -75,13 +75,13 @@ int message_box(const std::string& title, const std::string& text, int button_se
         Picture::create(box, url, 10, h / 2 - 42, 32, 32, 0, kit::blend_alpha);
 
     int result = 0;
-    run_modal([&] {
+    const bool answered = run_modal([&] {
         for (const Answer& a : answers)
             if (a.button && a.button->clicked()) result = a.value;
         return result != 0;
     });
     box->free();
-    return result;
+    return answered ? result : answer::cancel;
 }
 
 }  // namespace orbel

@@ -1,5 +1,6 @@
 #include "core/modal_loop.h"
 
+#include "core/escape_key.h"
 #include "kit/graphics.h"
 #include "kit/input.h"
 #include "orbel/gadget.h"
@@ -7,21 +8,29 @@
 
 namespace orbel {
 
-void run_modal(const std::function<bool()>& answered, bool draw_backdrop) {
+bool run_modal(const std::function<bool()>& answered, bool draw_backdrop) {
     Toolkit& tk = toolkit();
-    bool done = false;
+    bool done = false, answer = false;
+    forget_escape_presses();
     while (!done) {
         // A message box run from inside the loop gives activation back when it closes.
         tk.activation_enabled = 0;
-        if (tk.hooks.on_close_request && kit::close_requested()) tk.hooks.on_close_request();
+        if (kit::close_requested()) {
+            if (!tk.hooks.on_close_request) break;
+            tk.hooks.on_close_request();
+        }
         kit::clear_screen();
         if (draw_backdrop && tk.hooks.draw_backdrop) tk.hooks.draw_backdrop();
         gui_frame();
-        done = answered();
+        answer = answered();
+        // Read in every frame, so that no press made here reaches the application afterwards.
+        const bool escaped = app_escape_hits() > 0;
+        done = answer || escaped;
         if (tk.hooks.wait_for_frame) tk.hooks.wait_for_frame();
         kit::flip_frame();
     }
     tk.activation_enabled = 1;
+    return answer;
 }
 
 }  // namespace orbel

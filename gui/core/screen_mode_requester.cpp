@@ -38,13 +38,14 @@ int screen_mode_requester(const std::string& title, const std::string& desktop_p
     window->activate();
 
     int choice = 0;
-    run_modal(
+    const bool answered = run_modal(
         [&] {
             if (open->clicked()) choice = mode_choice::open;
             else if (cancel->clicked()) choice = mode_choice::cancel;
             return choice != 0;
         },
         backdrop::none);
+    if (!answered) choice = mode_choice::cancel;
 
     const ScreenMode mode = screen_mode_from_text(modes->selected_text);
     const int refresh = refresh_for_sync_choice(sync->selected_text);

@@ -1,5 +1,6 @@
 #include "orbel/combo_box.h"
 
+#include "core/escape_key.h"
 #include "gadgets/item_icons.h"
 #include "kit/audio.h"
 #include "orbel/draw_helpers.h"
@@ -100,6 +101,7 @@ void ComboBox::run_frame(Gadget& container, int sx, int sy) {
 }
 
 void ComboBox::open_list(int sx, int sy) {
+    forget_escape_presses();
     close_all_popups();
     Toolkit& tk = toolkit();
     state = 1;

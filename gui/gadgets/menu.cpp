@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/escape_key.h"
 #include "gadgets/item_icons.h"
 #include "orbel/draw_helpers.h"
 #include "orbel/mouse_state.h"
@@ -152,6 +153,7 @@ void Menu::draw_title(bool& hit) {
     const int line_height = fonts().line_height;
     if (MouseState::over(x + 2, 0, title_width - 4, line_height, false) && !disabled) {
         if (MouseState::left_down && !tk.window_dragged && tk.activation_enabled) {
+            if (!tk.menu_open) forget_escape_presses();
             close_menus(1);
             state = 1;
             tk.menu_open = 1;

@@ -1,4 +1,5 @@
-// orbel-gallery: the Orbel toolkit's gadgets on the real screen. Esc or closing the window quits.
+// orbel-gallery: the Orbel toolkit's gadgets on the real screen. Esc (unless it closes a menu or a
+// combo list), closing the window, SIGTERM or SIGINT quits, with a requester open too.
 #include <memory>
 
 #include "gallery/gallery.h"
@@ -28,7 +29,7 @@ int main() {
     orbel::toolkit().hooks.draw_backdrop = [&logo] { draw_backdrop(logo); };
 
     auto gallery = std::make_unique<gallery::Gallery>();
-    while (!kit::close_requested() && !kit::key_hit(kit::vk::escape)) {
+    while (!kit::close_requested() && orbel::app_escape_hits() == 0) {
         kit::clear_screen();
         draw_backdrop(logo);
         orbel::gui_frame();

@@ -8,6 +8,7 @@
 #include "audio/audio_backend.h"
 #include "core/backend.h"
 #include "core/input_state.h"
+#include "core/quit_signals.h"
 #include "graphics/graphics_state.h"
 #include "kit/system.h"
 #include "kit/time.h"
@@ -58,6 +59,7 @@ void install_backend(std::unique_ptr<Backend> next) {
 void pump_events() {
     InputState& input = input_state();
     backend().pump(input);
+    if (take_quit_signal()) input.close_requested = true;
     const GraphicsState& screen = graphics_state();
     if (input.step_pad_pointer(backend().now_ms(), screen.width, screen.height)) {
         backend().warp_pointer(input.mouse_x, input.mouse_y);
@@ -69,7 +71,10 @@ void pump_events() {
 
 namespace kit {
 
-void init_platform() { detail::install_backend(detail::make_sdl_backend()); }
+void init_platform() {
+    detail::install_backend(detail::make_sdl_backend());
+    detail::catch_quit_signals();
+}
 
 void shutdown_platform() {
     if (!detail::has_backend()) return;

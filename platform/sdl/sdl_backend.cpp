@@ -43,6 +43,8 @@ public:
     SdlBackend() {
         // Events and timers work without a display; video starts when it is first needed.
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        // The kit catches the quit signals itself (init_platform), on every backend alike.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         // main() is the program's own, not SDL's wrapper (without this, SDL refuses to start on Windows).
         SDL_SetMainReady();
         SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER);

@@ -120,6 +120,20 @@ TEST_F(OptionsTest, EscDuringPlayClosesTheWindowLikeCancel) {
     EXPECT_EQ(settings().sound, 1);
 }
 
+TEST_F(OptionsTest, AnEscThatClosesTheDisplayListDoesNotResumePlay) {
+    shell().resume_allowed = 1;  // a game was left with Esc: Esc in the menu resumes it
+    open();
+    click(*w().display);
+    ASSERT_EQ(orbel::toolkit().popup_open, 1);
+    hl::tap_key(kit::vk::escape);
+    frames(1);
+    EXPECT_EQ(orbel::toolkit().popup_open, 0);
+    EXPECT_EQ(shell().game_state, screen::menu);
+    hl::tap_key(kit::vk::escape);
+    frames(1);
+    EXPECT_EQ(shell().game_state, screen::playing);
+}
+
 TEST_F(OptionsTest, TheHudLineFollowsItsSwitch) {
     for (int shown : {1, 0}) {
         settings().show_hud_line = shown;

@@ -1,25 +1,14 @@
 // The file and path requesters browsing a folder tree made by the test.
-#include "folder_tree.h"
 #include "kit/stream.h"
 #include "kit/system.h"
 #include "modal_script.h"
-#include "orbel/file_requester.h"
+#include "requester_fixture.h"
 
 namespace orbel_test {
 namespace {
 
-class FileRequesters : public GuiTest {
+class FileRequesters : public RequesterTest {
 protected:
-    void SetUp() override {
-        GuiTest::SetUp();
-        working_dir_ = kit::current_dir();
-        orbel::requester_memory() = {tree.path(), ".*"};
-    }
-    void TearDown() override {
-        kit::change_dir(working_dir_);  // the requesters leave it where the user ended
-        GuiTest::TearDown();
-    }
-
     static std::vector<std::string> rows() {
         std::vector<std::string> texts;
         for (const auto& item : find_gadget<orbel::ListBox>()->items) texts.push_back(item.text);
@@ -33,11 +22,6 @@ protected:
         return all;
     }
     static std::string open_file() { return orbel::file_requester("Open", "", ".*|.PNG|.TXT", ".*", 0); }
-
-    FolderTree tree;
-
-private:
-    std::string working_dir_;
 };
 
 TEST_F(FileRequesters, ListsTheFolderGoesInAndBackUpAndOpensAClickedFile) {

@@ -36,7 +36,8 @@ start_gallery() {
   work=$2
   rm -rf "$work" && mkdir -p "$work"
   export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-  "$1" >"$work/stdout.txt" 2>"$work/stderr.txt" &
+  # SIGINT at its default, as from a terminal: a script's background job would start ignoring it.
+  env --default-signal=INT "$1" >"$work/stdout.txt" 2>"$work/stderr.txt" &
   pid=$!
   within 120 xdotool search --onlyvisible --name "Orbel gallery" >/dev/null 2>&1 ||
     fail "the gallery window did not appear on $DISPLAY within 120 s ($(gallery_state))"

@@ -6,8 +6,9 @@ into the listed cells with every animated cell drawn and the animation
 actually changing.  Fonts: opened by FreeType itself (through ctypes), the
 text fonts scalable, "glint.fon" a 13-pixel fixed-width bitmap font inside
 an MZ/NE executable.  Sounds: decode, plausible duration, no clipping,
-the WAV files in the stated PCM format.  Also: no stray files, total size
-under the budget.  Exits 1 on any failure.
+the WAV files in the stated PCM format, integrated loudness within their
+class's band and true peak under the limit (printed as a table).  Also: no
+stray files, total size under the budget.  Exits 1 on any failure.
 
     python3 tools/assetgen/check_assets.py [ASSET_DIR]
 """
@@ -31,7 +32,9 @@ except ImportError:  # another python3 first on PATH: use Debian's
     raise
 
 sys.path.insert(0, HERE)
-from manifest import ALL, MAX_TOTAL_BYTES, POINTER_FRAMES  # noqa: E402
+from loudness import integrated_loudness, true_peak  # noqa: E402
+from manifest import (ALL, MAX_TOTAL_BYTES, MAX_TRUE_PEAK, NO_LOUDER_THAN,  # noqa: E402
+                      POINTER_FRAMES, loudness_band)
 
 # cells the program draws of each strip (the rest are spare)
 USED_CELLS = {"Alien_Ship01.png": 19, "Asteroid.png": 28, "Explode01.png": 20,
@@ -240,6 +243,33 @@ def sox_stat(path):
     return stats
 
 
+def decoded_samples(path):
+    """(mono samples in -1..1, rate) as sox decodes the file."""
+    rate = subprocess.run(["soxi", "-r", path], capture_output=True, text=True, check=True)
+    pcm = subprocess.run(["sox", path, "-t", "f32", "-c", "1", "-"], capture_output=True, check=True)
+    return np.frombuffer(pcm.stdout, dtype="<f4").astype(np.float64), int(rate.stdout)
+
+
+def check_loudness(sounds, fail):
+    """Every sound within its class's band and under the true-peak limit, and
+    the pairs of NO_LOUDER_THAN in order; prints the table."""
+    measured = {}
+    print("%-34s %-8s %9s %13s %8s" % ("sound", "class", "LUFS", "band", "dBTP"))
+    for path, asset in sounds:
+        samples, rate = decoded_samples(path)
+        lufs, peak = integrated_loudness(samples, rate), true_peak(samples)
+        measured[asset.name] = lufs
+        quiet, loud = loudness_band(asset)
+        print("%-34s %-8s %9.2f %6.1f..%-6.1f %8.2f" % (asset.name, asset.loudness, lufs, quiet, loud, peak))
+        fail.check(quiet <= lufs <= loud, asset.name,
+                   "integrated loudness %.2f LUFS is outside %.1f..%.1f" % (lufs, quiet, loud))
+        fail.check(peak <= MAX_TRUE_PEAK, asset.name,
+                   "true peak %.2f dBTP is above %.1f" % (peak, MAX_TRUE_PEAK))
+    for name, other in NO_LOUDER_THAN.items():
+        if name in measured and other in measured:
+            fail.check(measured[name] <= measured[other], name, "is louder than %s" % other)
+
+
 def check_sound(path, asset, fail):
     name = asset.name
     if asset.kind == "ogg":
@@ -271,6 +301,7 @@ def main(asset_dir):
     fail = Failures()
     ft = FreeType()
     total = 0
+    sounds = []
     for asset in ALL:
         path = os.path.join(asset_dir, asset.name)
         if not fail.check(os.path.isfile(path), asset.name, "missing"):
@@ -282,6 +313,8 @@ def main(asset_dir):
             check_font(path, asset, fail, ft)
         else:
             check_sound(path, asset, fail)
+            sounds.append((path, asset))
+    check_loudness(sounds, fail)
     known = {a.name for a in ALL} | EXTRA_FILES
     for root, _, files in os.walk(asset_dir):
         for fn in files:

@@ -4,13 +4,27 @@ Both the generator and check_assets.py read this table, so a file that the
 game or the toolkit loads cannot be forgotten by one and not the other.
 
 Picture entries carry (width, height) and, for strips, (cell_w, cell_h,
-cells).  Sound entries carry a (min_seconds, max_seconds) duration window.
+cells).  Sound entries carry a (min_seconds, max_seconds) duration window
+and their loudness class.
 """
 
 from collections import namedtuple
 
-Asset = namedtuple("Asset", "name kind size cells duration group")
+Asset = namedtuple("Asset", "name kind size cells duration group loudness", defaults=(None,))
 # kind: png, jpg, ogg, wav, ttf, fon
+
+# Integrated loudness (EBU R128, LUFS) each class of sound is made at. Every sound lands within
+# LOUDNESS_BAND of its class's target, so the sounds of a class stay within 2 LU of each other.
+LOUDNESS_TARGETS = {
+    "voice": -21.0,    # the spoken lines and the warning: what tells the player something
+    "effect": -20.0,   # weapons, explosions, the respawn and the intro jingle
+    "engine": -27.0,   # the engine hum, repeated under everything while a key is held
+    "toolkit": -24.0,  # the toolkit's click and alert, under the game's voices
+}
+LOUDNESS_BAND = 1.0
+MAX_TRUE_PEAK = -1.0  # dBTP, for every sound
+# A sound that must never be louder than another: the warning sounds over play again and again.
+NO_LOUDER_THAN = {"Sounds/Sound_Warning.ogg": "Sounds/Sound_Explode.ogg"}
 
 
 def pic(name, w, h, cells=None, group="game"):
@@ -22,9 +36,9 @@ def strip(name, cell_w, cell_h, count, group="game"):
     return pic(name, cell_w * count, cell_h, (cell_w, cell_h, count), group)
 
 
-def sound(name, lo, hi, group="game"):
+def sound(name, lo, hi, loudness, group="game"):
     kind = "wav" if name.lower().endswith(".wav") else "ogg"
-    return Asset(name, kind, None, None, (lo, hi), group)
+    return Asset(name, kind, None, None, (lo, hi), group, loudness)
 
 
 def font(name, group="game"):
@@ -34,25 +48,25 @@ def font(name, group="game"):
 
 # ---------------------------------------------------------------- the game
 GAME_SOUNDS = {
-    # file stem -> (spoken line or None, min s, max s)
-    "Sound_Intro": (None, 4.0, 12.0),
-    "Sound_Explode": (None, 0.6, 2.5),
-    "Sound_Laser01": (None, 0.1, 0.6),
-    "Sound_Ship01": (None, 0.2, 1.0),
-    "Sound_Respawn": (None, 0.8, 3.0),
-    "Sound_SpeakDead": ("You are dead.", 0.6, 3.0),
-    "Sound_Warning": (None, 0.15, 1.0),
-    "Sound_NewGame": ("New game.", 0.4, 2.5),
-    "Sound_ExitGame": ("Exit game.", 0.4, 2.5),
-    "Sound_Options": ("Options.", 0.4, 2.5),
-    "Sound_Credits": ("Credits.", 0.4, 2.5),
-    "Sound_HighScores": ("High scores.", 0.4, 2.5),
-    "Sound_LaserClassOne": ("Laser class one.", 0.6, 3.0),
-    "Sound_LaserClassTwo": ("Laser class two.", 0.6, 3.0),
-    "Sound_LaserClassThree": ("Laser class three.", 0.6, 3.0),
-    "Sound_Newlife": ("New life.", 0.4, 2.5),
-    "Sound_Armageddon": ("Armageddon!", 0.5, 3.0),
-    "Sound_AlienAttack": ("Alien attack!", 0.5, 3.0),
+    # file stem -> (spoken line or None, min s, max s, loudness class)
+    "Sound_Intro": (None, 4.0, 12.0, "effect"),
+    "Sound_Explode": (None, 0.6, 2.5, "effect"),
+    "Sound_Laser01": (None, 0.1, 0.6, "effect"),
+    "Sound_Ship01": (None, 0.2, 1.0, "engine"),
+    "Sound_Respawn": (None, 0.8, 3.0, "effect"),
+    "Sound_SpeakDead": ("You are dead.", 0.6, 3.0, "voice"),
+    "Sound_Warning": (None, 0.15, 1.0, "voice"),
+    "Sound_NewGame": ("New game.", 0.4, 2.5, "voice"),
+    "Sound_ExitGame": ("Exit game.", 0.4, 2.5, "voice"),
+    "Sound_Options": ("Options.", 0.4, 2.5, "voice"),
+    "Sound_Credits": ("Credits.", 0.4, 2.5, "voice"),
+    "Sound_HighScores": ("High scores.", 0.4, 2.5, "voice"),
+    "Sound_LaserClassOne": ("Laser class one.", 0.6, 3.0, "voice"),
+    "Sound_LaserClassTwo": ("Laser class two.", 0.6, 3.0, "voice"),
+    "Sound_LaserClassThree": ("Laser class three.", 0.6, 3.0, "voice"),
+    "Sound_Newlife": ("New life.", 0.4, 2.5, "voice"),
+    "Sound_Armageddon": ("Armageddon!", 0.5, 3.0, "voice"),
+    "Sound_AlienAttack": ("Alien attack!", 0.5, 3.0, "voice"),
 }
 
 BANNERS = {
@@ -88,7 +102,7 @@ GAME = (
        for i in range(8)]
     + [pic("Gfx/FlashScreen.jpg", 64, 64)]
     + [pic(name, 707, 69) for name in BANNERS]
-    + [sound("Sounds/%s.ogg" % stem, lo, hi) for stem, (_, lo, hi) in GAME_SOUNDS.items()]
+    + [sound("Sounds/%s.ogg" % stem, lo, hi, loudness) for stem, (_, lo, hi, loudness) in GAME_SOUNDS.items()]
     + [
         pic("Hud_PlayerShip.png", 30, 30),
         font("EUROSTI2.TTF"),
@@ -139,8 +153,8 @@ SKIN = (
     + [skin("Messagebox_%s.png" % k, 64, 64) for k in ("Ask", "Warning", "Alert")]
     + [skin("Icon_%s.png" % k, 16, 16) for k in ITEM_ICONS]
     + [pic("ORB_Graphics/OrbelLogo.png", 400, 211, group="skin")]
-    + [sound("Button_Click.wav", 0.17, 0.27, "skin"),
-       sound("Message_Alert.wav", 1.10, 1.26, "skin")]
+    + [sound("Button_Click.wav", 0.17, 0.27, "toolkit", "skin"),
+       sound("Message_Alert.wav", 1.10, 1.26, "toolkit", "skin")]
     + [
         strip("ORB_Graphics/Mouse01_Normal.png", 28, 30, 10, "skin"),
         strip("ORB_Graphics/Mouse01_Help.png", 28, 30, 12, "skin"),
@@ -160,14 +174,25 @@ BY_NAME = {a.name: a for a in ALL}
 MAX_TOTAL_BYTES = 10 * 1024 * 1024
 
 
+def loudness_band(asset):
+    """(lowest, highest) integrated loudness the sound may have, in LUFS."""
+    target = LOUDNESS_TARGETS[asset.loudness]
+    return target - LOUDNESS_BAND, target + LOUDNESS_BAND
+
+
 def write_table(out):
     """The table as tab-separated rows, for checks written in other languages:
-    name, kind, width, height, cell width, cell height, cells, min s, max s."""
+    name, kind, width, height, cell width, cell height, cells, min s, max s,
+    and for sounds (else "-" and zeros): loudness class, lowest and highest
+    LUFS, highest dBTP, the sound it may not be louder than ("-" for none)."""
     for a in ALL:
         w, h = a.size or (0, 0)
         cw, ch, n = a.cells or (0, 0, 0)
         lo, hi = a.duration or (0, 0)
-        out.write("\t".join(str(v) for v in (a.name, a.kind, w, h, cw, ch, n, lo, hi)) + "\n")
+        quiet, loud = loudness_band(a) if a.loudness else (0, 0)
+        loudness = (a.loudness or "-", quiet, loud, MAX_TRUE_PEAK if a.loudness else 0,
+                    NO_LOUDER_THAN.get(a.name, "-"))
+        out.write("\t".join(str(v) for v in (a.name, a.kind, w, h, cw, ch, n, lo, hi) + loudness) + "\n")
 
 
 if __name__ == "__main__":

@@ -9,18 +9,11 @@ import wave
 import numpy as np
 
 from common import out_path, rng
-from manifest import GAME_SOUNDS
+from loudness import integrated_loudness
+from manifest import GAME_SOUNDS, LOUDNESS_TARGETS
 
 RATE = 44100
 GUI_RATE = 48000
-
-# peak level of each sound in dB below full scale: voices on top, the engine
-# (repeated while a key is held) well under the effects
-PEAK_DB = {
-    "Sound_Intro": -1.5, "Sound_Explode": -2.0, "Sound_Laser01": -7.0, "Sound_Ship01": -12.0,
-    "Sound_Respawn": -8.0, "Sound_Warning": -7.0,
-}
-VOICE_PEAK_DB = -1.5
 
 
 # ------------------------------------------------------------------ basics
@@ -28,8 +21,9 @@ def t_axis(seconds, rate=RATE):
     return np.arange(int(seconds * rate)) / rate
 
 
-def normalise(x, peak_db):
-    return x / np.max(np.abs(x)) * 10 ** (peak_db / 20)
+def at_loudness(x, loudness_class, rate=RATE):
+    """The sound scaled to its class's integrated loudness."""
+    return x * 10 ** ((LOUDNESS_TARGETS[loudness_class] - integrated_loudness(x, rate)) / 20)
 
 
 def write_wav(path, x, rate):
@@ -118,7 +112,10 @@ def explosion():
         if at + n < t.size:
             debris[at:at + n] += r.standard_normal(n) * np.exp(-np.arange(n) / (0.002 * RATE)) \
                 * (0.6 * r.random())
-    return fade_out(crack + body + rumble + thump + highpass(debris, 800), 0.3)
+    out = fade_out(crack + body + rumble + thump + highpass(debris, 800), 0.3)
+    # A soft clip tames the few peaks of the first crack, so that the body can be as loud as the
+    # other effects while the peak stays under the limit.
+    return np.tanh(2 * out / np.max(np.abs(out)))
 
 
 def engine_hum(seconds=0.5):
@@ -244,8 +241,8 @@ def button_click():
     tick = rng(8).standard_normal(t.size) * np.exp(-t / 0.0015)
     ping = np.sin(2 * np.pi * 2300 * t) * envelope(t, 0.0005, 0.018) * 0.6
     body = np.sin(2 * np.pi * 620 * t) * envelope(t, 0.001, 0.03) * 0.4
-    return normalise(fade_out(highpass(tick, 1500, GUI_RATE) * 0.5 + ping + body, 0.12, GUI_RATE),
-                     -4.0)
+    return at_loudness(fade_out(highpass(tick, 1500, GUI_RATE) * 0.5 + ping + body, 0.12, GUI_RATE),
+                       "toolkit", GUI_RATE)
 
 
 def message_alert():
@@ -254,15 +251,12 @@ def message_alert():
     for start, f in ((0.0, 987.8), (0.16, 1318.5)):
         idx = t >= start
         out[idx] += _bell(t[idx] - start, f, 0.35)
-    return normalise(fade_out(out, 0.3, GUI_RATE), -3.0)
+    return at_loudness(fade_out(out, 0.3, GUI_RATE), "toolkit", GUI_RATE)
 
 
 def generate():
-    for serial, (stem, (line, _, _)) in enumerate(GAME_SOUNDS.items(), 1000):
-        if line:
-            x = normalise(speak(line), VOICE_PEAK_DB)
-        else:
-            x = normalise(EFFECTS[stem](), PEAK_DB[stem])
-        encode_ogg(x, "Sounds/%s.ogg" % stem, serial)
+    for serial, (stem, (line, _, _, loudness_class)) in enumerate(GAME_SOUNDS.items(), 1000):
+        x = speak(line) if line else EFFECTS[stem]()
+        encode_ogg(at_loudness(x, loudness_class), "Sounds/%s.ogg" % stem, serial)
     write_wav(out_path("Button_Click.wav"), button_click(), GUI_RATE)
     write_wav(out_path("Message_Alert.wav"), message_alert(), GUI_RATE)

@@ -8,7 +8,8 @@
 
 namespace orbel {
 
-// Returns 1 for "Ok", and the colour then holds the choice; 0 for "Cancel", the colour unchanged.
+// Returns 1 for "Ok", and the colour then holds the choice; 0 for "Cancel", Esc or the system
+// asking the program to close, the colour unchanged.
 int color_requester(const std::string& title, Rgb& colour);
 
 }  // namespace orbel

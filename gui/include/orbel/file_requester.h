@@ -1,7 +1,8 @@
 // The file and path requesters: modal windows that browse the file system (a drive or root
 // chooser, a list of folders and files with icons by file type, a name field and, for files, a
-// file-type filter) and return the chosen path, or "" when cancelled. Both start in `last_dir`
-// and leave it, and the process's working directory, where the user ended.
+// file-type filter) and return the chosen path, or "" when cancelled ("Cancel", Esc, or the system
+// asking the program to close). Both start in `last_dir` and leave it, and the process's working
+// directory, where the user ended.
 #pragma once
 
 #include <optional>

@@ -1,6 +1,7 @@
 // A modal question: a window with an icon, a multi-line message ("|" separates lines) and one to
 // three answer buttons. It runs its own frame loop (drawing the application's backdrop and waiting
-// on its frame pacing, see AppHooks) until a button is clicked.
+// on its frame pacing, see AppHooks) until a button is clicked. Esc, or the system asking the
+// program to close, closes it unanswered: answer::cancel, whatever its buttons.
 #pragma once
 
 #include <string>

@@ -38,7 +38,8 @@ namespace mode_choice {
 inline constexpr int open = 2, cancel = 3;
 }
 
-// Returns 2 for "Open", 3 for "Cancel". Either way the screen is then open in the chosen mode and
+// Returns 2 for "Open", 3 for "Cancel" (also for Esc, or the system asking the program to close).
+// Either way the screen is then open in the chosen mode and
 // the toolkit is stopped: the caller starts it again (gui_start keeps the application's hooks)
 // and rebuilds its windows. A toolkit already running when it is called is stopped first.
 // `desktop_picture` "" shows none.

@@ -17,7 +17,9 @@ class Menu;
 // What the toolkit needs from the application for its own frame loops (the message box): its
 // backdrop, a wait for its frame pacing before each flip, and what to do when the system asks
 // the program to close while such a loop waits for the user (called every frame while the
-// request stands; left empty, the request waits until the loop ends). Any may be left empty.
+// request stands, until the application ends or the user answers). Any may be left empty; without
+// the close action a close request ends every requester at once as cancelled, and the
+// application's own loop then sees the request.
 struct AppHooks {
     std::function<void()> draw_backdrop;
     std::function<void()> wait_for_frame;
@@ -64,6 +66,11 @@ inline bool mouse_taken_by_popup() {
     const Toolkit& tk = toolkit();
     return tk.popup_open || tk.menu_open || tk.popup_click_taken;
 }
+/// The Esc presses since the last call that are the application's own: a press that closes an
+/// open combo list or menu is the toolkit's, and a requester takes the presses made while it
+/// runs. A program with an Esc rule of its own (quit, leave a screen) reads the key with this
+/// instead of kit::key_hit, at any point of its frame, so that one press does one thing.
+int app_escape_hits();
 // A fresh identity for a new gadget.
 int next_handle();
 

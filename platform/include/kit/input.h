@@ -53,7 +53,9 @@ float pad_axis(int axis);
 // B or Start the Esc key. Off by default; a program turns it on where it shows menus.
 void set_pad_pointer(bool on);
 
-// A close request from the system (window close, SIGTERM) since the program started.
+// A close request from the system since the program started: the window closed, SIGTERM or
+// SIGINT (on Windows Ctrl+C, Ctrl+Break or the console closing). Signals count from
+// init_platform on; the event pump (flip_frame, delay_ms) takes them in.
 bool close_requested();
 
 }  // namespace kit

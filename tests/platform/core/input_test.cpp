@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include "core/quit_signals.h"
 #include "kit/headless.h"
 #include "kit/input.h"
+#include "kit/time.h"
 
 namespace hl = kit::headless;
 
@@ -107,3 +111,26 @@ TEST_F(InputTest, WheelMoveMouseAndCloseRequest) {
     hl::request_close();
     EXPECT_TRUE(kit::close_requested());
 }
+
+#if !defined(_WIN32)
+// SIGTERM and SIGINT become a close request when the event pump next runs, two in a row as one;
+// a signal the program was started ignoring (SIGINT of a script's background job) stays ignored.
+TEST_F(InputTest, QuitSignalsBecomeACloseRequest) {
+    const auto before_int = std::signal(SIGINT, SIG_IGN);
+    kit::detail::catch_quit_signals();
+    std::raise(SIGINT);
+    kit::delay_ms(1);
+    EXPECT_FALSE(kit::close_requested());
+
+    std::raise(SIGTERM);
+    std::raise(SIGTERM);
+    kit::delay_ms(1);
+    EXPECT_TRUE(kit::close_requested());
+    hl::init_headless_platform();
+    kit::delay_ms(1);
+    EXPECT_FALSE(kit::close_requested()) << "one request per signal, taken in once";
+
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, before_int);
+}
+#endif
