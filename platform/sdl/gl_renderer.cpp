@@ -583,6 +583,17 @@ void GlRenderer::read_back_buffer(int x, int y, Pixmap& out) {
     }
 }
 
+void GlRenderer::blank_window() {
+    GLint largest[2] = {};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, largest);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glScissor(0, 0, largest[0], largest[1]);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    picture_lost_ = true;
+}
+
 std::optional<WindowArea> GlRenderer::present(int drawable_width, int drawable_height, bool partial) {
     // The back buffer already holds the picture of a frame that repeats the last one.
     // Otherwise it is drawn whole, or only where it changed when that is all that differs.

@@ -51,6 +51,9 @@ public:
     std::optional<WindowArea> present(int drawable_width, int drawable_height, bool partial);
     // The window lost its picture (uncovered, restored, resized): the next present() shows it again.
     void picture_lost() { picture_lost_ = true; }
+    // Clears all of the window's buffer to black, at whatever size the driver holds it, and counts
+    // the picture lost.
+    void blank_window();
     // Since the renderer started.
     FrameCounts counts() const { return counts_; }
 

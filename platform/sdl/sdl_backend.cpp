@@ -111,6 +111,7 @@ public:
             return "Unable to create graphics";
         }
         copy_to_window_ = find_sub_buffer_copy(window_);
+        SDL_GL_GetDrawableSize(window_, &buffer_width_, &buffer_height_);  // made with the context
         vsync_ = false;
         width_ = width;
         height_ = height;
@@ -120,6 +121,14 @@ public:
 
     bool set_full_screen(bool on) override {
         if (!window_) return false;
+        SDL_DisplayMode desktop;
+        if (on && is_x11() && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+            // On X11 full screen is the window manager's to make. Where none runs, nothing would
+            // resize the window, while SDL counts it as large as the desktop from now on: so it
+            // covers the desktop first, as a screen opened full screen does.
+            SDL_SetWindowPosition(window_, 0, 0);
+            SDL_SetWindowSize(window_, desktop.w, desktop.h);
+        }
         if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
             return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         }
@@ -165,6 +174,7 @@ public:
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(window_, &w, &h);
         const bool partial = !vsync_ && copy_to_window_;
+        if (partial && (w != buffer_width_ || h != buffer_height_)) fit_buffer_to_window();
         const std::optional<WindowArea> drawn = renderer_->present(w, h, partial);
         if (!drawn) return;
         if (partial) {
@@ -172,6 +182,8 @@ public:
         } else {
             SDL_GL_SwapWindow(window_);
         }
+        buffer_width_ = w;
+        buffer_height_ = h;
     }
 
     FrameCounts frame_counts() const { return renderer_ ? renderer_->counts() : FrameCounts{}; }
@@ -257,6 +269,17 @@ public:
     }
 
 private:
+    // A software OpenGL driver (Mesa's, under Xvfb, in a VM, over a remote desktop) reads the
+    // window's size when it makes the window's buffer and again only after a swap. Frames copied
+    // in part never swap, so once the window changed size (full screen or back) the buffer kept
+    // the old one: the copies landed shifted on a larger buffer, or reached past a smaller one,
+    // which the X server refuses (an X error ends the program). One swap of a black buffer makes
+    // the driver fit its buffer to the window; the frame after it is shown whole.
+    void fit_buffer_to_window() {
+        renderer_->blank_window();
+        SDL_GL_SwapWindow(window_);
+    }
+
     // At the end of the program nothing needs the textures' pixels any more.
     void destroy_screen() {
         renderer_.reset();
@@ -265,6 +288,11 @@ private:
         context_ = nullptr;
         window_ = nullptr;
         copy_to_window_ = nullptr;
+    }
+
+    static bool is_x11() {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        return driver && std::strcmp(driver, "x11") == 0;
     }
 
     bool video() {
@@ -367,6 +395,7 @@ private:
     bool vsync_ = false;
     std::optional<GameControllers> pads_;
     int width_ = 0, height_ = 0;
+    int buffer_width_ = 0, buffer_height_ = 0;  // the window's size when its buffer last fitted it
     bool video_tried_ = false, video_ok_ = false;
     Uint64 start_ticks_ = 0;
     double ticks_per_ms_ = 1.0;

@@ -1,6 +1,7 @@
 // The real quorvane program, each run on a display server of its own, driven like a player with
 // the mouse and the keys: through the loading bar and the intro to the menu; the high-score window
-// and the credits box opened and closed; a new game with thrust and fire (screenshots show play
+// and the credits box opened and closed; the display switched to a window and back to full screen
+// in the Options window; a new game with thrust and fire (screenshots show play
 // and the ship moving); Esc to the menu and back; "Exit", with exit code 0 and the score file
 // written to the data folder, not the working directory. Then an option changed in the Options
 // window and found again after a restart, the game as its Debian package installs it, and the
@@ -39,18 +40,21 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 // A screenshot of the whole display, with the game's 800 x 600 back buffer mapped into it the way
-// the game shows it: scaled to fit, centred between black bars.
+// the game shows it: full screen scaled to fit, centred between black bars; in a window unscaled,
+// the window in the middle of the display.
 struct Screenshot {
     int width = 0, height = 0;
     std::vector<unsigned char> rgb;
+    bool windowed = false;
 
+    double scale() const { return windowed ? 1.0 : std::min(width / 800.0, height / 600.0); }
+    int picture_width() const { return static_cast<int>(800 * scale()); }
+    int picture_height() const { return static_cast<int>(600 * scale()); }
     // The display position of a game pixel.
     std::pair<int, int> on_display(int game_x, int game_y) const {
-        const double scale = std::min(width / 800.0, height / 600.0);
-        const int ox = (width - static_cast<int>(800 * scale)) / 2;
-        const int oy = (height - static_cast<int>(600 * scale)) / 2;
-        return {std::clamp(ox + static_cast<int>(game_x * scale), 0, width - 1),
-                std::clamp(oy + static_cast<int>(game_y * scale), 0, height - 1)};
+        const int ox = (width - picture_width()) / 2, oy = (height - picture_height()) / 2;
+        return {std::clamp(ox + static_cast<int>(game_x * scale()), 0, width - 1),
+                std::clamp(oy + static_cast<int>(game_y * scale()), 0, height - 1)};
     }
     int brightness(int game_x, int game_y) const {
         const auto [x, y] = on_display(game_x, game_y);
@@ -90,6 +94,19 @@ struct Screenshot {
         int n = 0;
         for (int y = y0; y < y1; ++y) {
             for (int x = x0; x < x1; ++x) n += brightness(x, y) >= at_least;
+        }
+        return n;
+    }
+    // Display pixels outside the game's picture that are not black.
+    int lit_pixels_beside_the_picture() const {
+        const auto [x0, y0] = on_display(0, 0);
+        const int x1 = x0 + picture_width(), y1 = y0 + picture_height();
+        int n = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+                n += (x < x0 || x >= x1 || y < y0 || y >= y1) && p[0] + p[1] + p[2] > 30;
+            }
         }
         return n;
     }
@@ -255,6 +272,7 @@ struct GameRun {
     std::string executable = QUORVANE_EXECUTABLE;
     ChildGuard server, guard;  // the game ends before its display server
     Screenshot menu;  // the first screenshot that showed the menu
+    bool windowed = false;  // the game shows a window, not full screen
 
     // The game's data folder, where it keeps its score and settings files.
     fs::path data() const { return dir / "xdg" / "quorvane"; }
@@ -300,24 +318,29 @@ struct GameRun {
     // A held click rests on the spot and holds the button long enough for the game to see the
     // press and the release in frames of their own; a quick click (xdotool's click, a touchpad tap)
     // sends both at once, often between two frames.
-    void point_at(int game_x, int game_y) const {
+    void point_at(int game_x, int game_y) {
+        menu.windowed = windowed;
         const auto [x, y] = menu.on_display(game_x, game_y);
         xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y));
         std::this_thread::sleep_for(500ms);
     }
-    void held_click(int game_x, int game_y) const {
+    void held_click(int game_x, int game_y) {
         point_at(game_x, game_y);
         xdotool("mousedown 1");
         std::this_thread::sleep_for(500ms);
         xdotool("mouseup 1");
     }
-    void click(int game_x, int game_y) const {
+    void click(int game_x, int game_y) {
         point_at(game_x, game_y);
         xdotool("click 1");
     }
     // Waits up to a minute for a screenshot that shows what `seen` looks for.
     bool shows(const char* name, const std::function<bool(const Screenshot&)>& seen) const {
-        return wait_for(60s, [&] { return seen(take_screenshot(dir, name)); });
+        return wait_for(60s, [&] {
+            Screenshot shot = take_screenshot(dir, name);
+            shot.windowed = windowed;
+            return seen(shot);
+        });
     }
 
     // Clicks the menu's "Exit" and expects the game to end with exit code 0.
@@ -338,6 +361,21 @@ fs::path fresh_directory(const std::string& name) {
     fs::create_directories(dir);
     return dir;
 }
+
+// The Options window, centred on the screen: its check boxes' marks, "Ok" and "Cancel".
+int sound_mark(const Screenshot& shot) { return shot.orange_pixels(228, 199, 248, 219); }
+int gamepad_mark(const Screenshot& shot) { return shot.orange_pixels(228, 341, 248, 361); }
+constexpr int options_ok_x = 262, options_cancel_x = 537, options_buttons_y = 410;
+// Its "Display" list: the button that opens it, and the two entries then shown below.
+constexpr int display_list_x = 560, display_list_y = 279, full_screen_entry_y = 296, window_entry_y = 311;
+
+// The whole picture at its place, with the Options window open over the menu: both of the window's
+// check marks, the stars in the menu's top left corner, and nothing lit beside the picture.
+bool options_over_the_menu(const Screenshot& shot) {
+    return !shot.rgb.empty() && sound_mark(shot) > 10 && gamepad_mark(shot) > 10 &&
+           shot.bright_pixels(0, 45, 45, 190, 60) > 0 && shot.lit_pixels_beside_the_picture() == 0;
+}
+
 
 TEST(EndToEnd, MenuWindowsPlayPauseAndExit) {
     const int credits_ok = credits_ok_y();
@@ -365,6 +403,21 @@ TEST(EndToEnd, MenuWindowsPlayPauseAndExit) {
     ASSERT_TRUE(game.shows("credits", box_over_menu)) << "no credits box";
     game.click(400, credits_ok);
     ASSERT_TRUE(game.shows("credits_closed", box_gone)) << "the credits box did not close";
+
+    // Options: the display switched to a window and back to full screen, each showing the whole
+    // picture at its place; play follows at full screen.
+    game.click(400, 392);  // "Options"
+    ASSERT_TRUE(game.shows("options", options_over_the_menu)) << "no Options window";
+    for (const bool windowed : {true, false}) {
+        game.click(display_list_x, display_list_y);
+        std::this_thread::sleep_for(1s);  // the list opens in the next frame
+        game.click(400, windowed ? window_entry_y : full_screen_entry_y);
+        game.windowed = windowed;
+        ASSERT_TRUE(game.shows(windowed ? "windowed" : "full_screen_again", options_over_the_menu))
+            << (windowed ? "the window" : "full screen") << " does not show the whole picture";
+    }
+    game.click(options_ok_x, options_buttons_y);
+    ASSERT_TRUE(game.shows("options_closed", [](const Screenshot& s) { return gamepad_mark(s) == 0; }));
 
     game.click(400, 332);  // "New Game"
     Screenshot play;
@@ -426,11 +479,6 @@ TEST(EndToEnd, MenuWindowsPlayPauseAndExit) {
         fs::remove_all(dir);
     }
 }
-
-// The Options window, centred on the screen: its check boxes' marks, "Ok" and "Cancel".
-int sound_mark(const Screenshot& shot) { return shot.orange_pixels(228, 199, 248, 219); }
-int gamepad_mark(const Screenshot& shot) { return shot.orange_pixels(228, 341, 248, 361); }
-constexpr int options_ok_x = 262, options_cancel_x = 537, options_buttons_y = 410;
 
 // "Sound" switched off in the Options window and confirmed with "Ok" is still off when the game
 // starts again, read back from the settings file it wrote.

@@ -339,6 +339,83 @@ TEST_F(FrameRepeat, AFrameThatChangedInASmallAreaIsShownOnlyThere) {
     EXPECT_EQ(differences(window_shot(d), back_buffer()), "");
 }
 
+// Where the window differs from the back buffer shown scaled to fit, in the middle between black
+// bars (as at full screen); "" when nowhere. Filtering blends each window pixel from the back-buffer
+// pixels around where it lands, so the picture is compared wherever those are all alike.
+std::string scaled_differences(const WindowShot& shot, const std::vector<std::uint32_t>& back) {
+    const double scale = std::min(shot.width / 800.0, shot.height / 600.0);
+    const int w = static_cast<int>(800 * scale), h = static_cast<int>(600 * scale);
+    const int left = (shot.width - w) / 2, top = (shot.height - h) / 2;
+    int count = 0;
+    std::string first;
+    const auto differ = [&](int x, int y, const char* where) {
+        if (count++ == 0) first = std::string(" first ") + where + " at " + std::to_string(x) + ", " + std::to_string(y);
+    };
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
+            const bool bar = x < left || x >= left + w || y < top || y >= top + h;
+            if (bar && shot.at(x, y) != 0) differ(x, y, "in a bar");
+        }
+    }
+    const auto back_at = [&](int x, int y) { return back[static_cast<std::size_t>(y) * 800 + x]; };
+    for (int y = 1; y < 599; ++y) {
+        for (int x = 1; x < 799; ++x) {
+            bool alike = true;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) alike = alike && back_at(x + dx, y + dy) == back_at(x, y);
+            const int window_x = left + static_cast<int>((x + 0.5) * w / 800.0);
+            const int window_y = top + static_cast<int>((y + 0.5) * h / 600.0);
+            if (alike && shot.at(window_x, window_y) != back_at(x, y)) differ(x, y, "in the picture, of the back buffer's pixel");
+        }
+    }
+    return count == 0 ? "" : std::to_string(count) + " pixels differ," + first;
+}
+
+// Switched between a window and full screen while it runs, the window shows the whole picture at
+// its new size with the first frame after each switch, and keeps it right through later frames
+// that change only a small area. Frames are shown in part where the platform can (as under Xvfb);
+// under SDL_VIDEO_X11_FORCE_EGL=1 every frame is swapped whole, as with vsync.
+TEST_F(FrameRepeat, SwitchingFullScreenAndBackShowsTheWholePictureAtTheNewSize) {
+    const auto display = open_display();
+    ASSERT_TRUE(display);
+    Display* d = display.get();
+    const int screen_width = DisplayWidth(d, DefaultScreen(d)), screen_height = DisplayHeight(d, DefaultScreen(d));
+    ASSERT_GT(screen_height, 600);
+    Scene scene;
+    ASSERT_TRUE(flip_until([&] { flip(scene); }, [&] { return window_pixel(d, 120, 120) == scene.rect_colour; }));
+    settle(scene);
+
+    // What the window shows against what was drawn, waiting for the X server to show it.
+    const auto shows_the_picture = [&](bool full, std::string& wrong) {
+        return flip_until([] {}, [&] {
+            const WindowShot shot = window_shot(d);
+            const int width = full ? screen_width : 800, height = full ? screen_height : 600;
+            if (shot.width != width || shot.height != height) {
+                wrong = "the window is " + std::to_string(shot.width) + " x " + std::to_string(shot.height);
+            } else {
+                wrong = full ? scaled_differences(shot, back_buffer()) : differences(shot, back_buffer());
+            }
+            return wrong.empty();
+        });
+    };
+    for (int round = 1; round <= 3; ++round) {
+        for (const bool full : {true, false}) {
+            const std::string what = std::string(full ? "full screen" : "window") + ", round " + std::to_string(round);
+            kit::set_full_screen(full);
+            ASSERT_EQ(kit::full_screen(), full) << what;
+            scene.rect_x = full ? 150.0f + 40 * round : 420.0f - 40 * round;
+            flip(scene);  // one frame, then none until the window shows it
+            std::string wrong;
+            EXPECT_TRUE(shows_the_picture(full, wrong)) << what << ": " << wrong;
+            // A frame that changed in a small area, then repeats.
+            scene.rect_x += 13;
+            flip(scene);
+            for (int i = 0; i < 3; ++i) flip(scene);
+            EXPECT_TRUE(shows_the_picture(full, wrong)) << what << ", moved: " << wrong;
+        }
+    }
+}
+
 // Scaled to a full screen, a small area of the back buffer lands on a larger one of the window,
 // and filtering blends each window pixel from its neighbours: showing only the changed area must
 // give the very pixels that showing the whole picture gives.
