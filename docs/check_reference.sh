@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The documentation check: check_reference.sh <Doxyfile>
 # Doxygen makes the reference and guide into a scratch folder and must warn about nothing (an
-# undocumented public name, a broken link or command, a missing picture); then the same settings
+# undocumented public name, a broken link or command) and show no missing picture; then the same settings
 # run on a header with one undocumented function must fail and name it, so the check cannot pass
 # vacuously.
 set -euo pipefail
@@ -27,6 +27,11 @@ fi
 for page in index.html getting_started.html catalogue.html classorbel_1_1ListBox.html namespacekit_1_1headless.html; do
   [ -s "$work/docs/html/$page" ] || { echo "FAIL: the HTML lacks $page" >&2; exit 1; }
 done
+
+# Doxygen leaves a picture it cannot find out silently: every picture the pages show must be there.
+missing=$(cd "$work/docs/html" && grep -oh '<img src="[^"]*"' ./*.html | sed 's/^<img src="//; s/"$//' | sort -u |
+  while read -r picture; do [ -e "$picture" ] || echo "$picture"; done)
+[ -z "$missing" ] || { echo "FAIL: pictures missing from the HTML: $missing" >&2; exit 1; }
 
 mkdir -p "$work/sample"
 printf '/// @file\n/// A sample.\nnamespace sample {\n/// Documented.\nint documented();\nint left_undocumented();\n}\n' \

@@ -232,8 +232,9 @@ TEST_F(Catalogue, MenusAndWindows) {
         const auto window = orbel::Window::create("Window", 20, 30, 240, 120, 1, 1, 1, orbel::window_style::framed);
         orbel::Label::create(window, "Lock, minimise, close", 120, 40, orbel::align::centre,
                              orbel::scheme().button_caption);
+        // Another window made after it, away from the picture, is the active one.
+        if (!active) orbel::Window::create("Other", 500, 400, 200, 100, 0, 0, 0, orbel::window_style::framed);
         frame();
-        if (!active) orbel::deactivate_all_windows();
         check("window-" + state, shoot([&] { return Area{window->x, window->y, window->width, 120}.grown(6); }));
     }
 }

@@ -31,11 +31,10 @@ struct ComboItem {
 };
 
 /// A drop-down chooser. Read `selected_text` after gui_frame; it changes in the frame a choice
-/// is released.
+/// is released. `state` is 1 while its list is open.
 class ComboBox : public Gadget {
 public:
-    /// state: 1 while its list is open.
-    int item_count = 0;
+    int item_count = 0;  ///< the entries in the list
     std::string selected_text;  ///< the chosen entry's text; "" before any choice
     kit::ImageRef selected_icon;  ///< the chosen entry's icon
     /// @{

@@ -28,10 +28,10 @@ struct ListItem {
     int selected = 0;  ///< 1 while selected
 };
 
-/// A scrolling list; read `selected_text` and `selected_index` after gui_frame.
+/// A scrolling list; read `selected_text` and `selected_index` after gui_frame. `width` and
+/// `height` are those of the list area; the bars and arrows lie right of and below it.
 class ListBox : public Gadget {
 public:
-    /// width and height are those of the list area; the bars and arrows lie right of and below it.
     std::shared_ptr<Slider> h_bar;  ///< value: horizontal scroll in pixels
     std::shared_ptr<Slider> v_bar;  ///< value: number of the first visible row (from 1)
     /// @{

@@ -41,9 +41,9 @@ struct MenuItem {
 };
 
 /// A menu of the menu bar, or a sub-menu. Menus are made once, outside gui_frame, after gui_start.
+/// `state` is 1 while the drop-down is open; `style` 10 for a menu of the bar, 20 for a sub-menu.
 class Menu : public Gadget {
 public:
-    /// state: 1 while the drop-down is open; style: 10 a menu of the bar, 20 a sub-menu.
     int drop_width = 0;   ///< the drop-down's text area
     int drop_height = 0;  ///< the drop-down's height
     int title_width = 0;  ///< the room the title takes in the bar
@@ -54,6 +54,7 @@ public:
     /// A new title in the bar, after the existing ones.
     static std::shared_ptr<Menu> create(const std::string& title);
     /// A new sub-menu, opened by the parent's first item with that text.
+    /// Add that item first: without it the sub-menu is made but nothing opens it.
     static std::shared_ptr<Menu> create_submenu(Menu& parent, const std::string& item_text);
 
     /// An empty icon url gives an item without an icon.

@@ -24,7 +24,7 @@ Channel play_sound(const SoundRef& sound, Channel channel = 0);
 Channel cue_sound(const SoundRef& sound, Channel channel = 0);
 /// A fresh channel for play_sound and cue_sound.
 Channel alloc_channel();
-/// Stops the channel's sound; an unknown channel is ignored.
+/// Stops the channel's sound.
 void stop_channel(Channel channel);
 /// Pauses or resumes the channel.
 void set_channel_paused(Channel channel, bool paused);

@@ -11,13 +11,13 @@
 
 namespace kit {
 
-/// Image flags.
+// Image flags.
 inline constexpr int image_masked = 1;    ///< in a picture without alpha, pure black becomes transparent
 inline constexpr int image_filtered = 2;  ///< linear filtering (else nearest)
 inline constexpr int image_dynamic = 8;   ///< pixels stay editable through lock_image
 inline constexpr int image_default = -1;  ///< the current default flags (3 once the screen is open)
 
-/// Blend modes.
+// Blend modes.
 inline constexpr int blend_masked = 1;    ///< alpha below 0.5 dropped, the rest drawn opaque
 inline constexpr int blend_solid = 2;     ///< opaque copy
 inline constexpr int blend_alpha = 3;     ///< source-alpha blending
@@ -67,7 +67,9 @@ using FontRef = std::shared_ptr<Font>;
 // --- screen -----------------------------------------------------------------
 /// Graphics flags OR-ed into every open_graphics (2 = back buffer).
 void set_graphics_flags(int flags);
+/// Opens the screen with a back buffer of width x height pixels, closing one already open.
 /// refresh: rate in bits 0-15, sync flags in bits 16-19 (65536 = no synchronisation).
+/// depth 0 opens a window, 16, 24 or 32 the full screen.
 /// Ends the program with a message when the mode cannot be opened.
 void open_graphics(int width, int height, int depth = 0, int refresh = 60, int flags = 0);
 /// Closes the screen (nothing when none is open).
@@ -86,8 +88,9 @@ int screen_height();
 void clear_screen();
 /// The colour clear_screen fills with (0 to 255 each, clamped).
 void set_clear_color(int r, int g, int b);
-/// Shows the back buffer, waits for the frame's time (with the refresh rate of open_graphics),
-/// then reads the events of the next frame: the last call of every frame.
+/// Shows the back buffer, waits for the frame's time at the refresh rate of open_graphics
+/// (unless set_swap_interval(0)), then reads the events of the next frame: the last call of
+/// every frame.
 void flip_frame();
 /// 0 no waiting in flip_frame; 1 one frame per display refresh.
 void set_swap_interval(int n);
@@ -106,7 +109,7 @@ void set_color(int r, int g, int b);
 void set_alpha(float alpha);
 /// The blend mode of what is drawn next; a mode outside 1 to 5 is ignored.
 void set_blend(int mode);
-/// The rotation of images drawn next, clockwise, about their handle.
+/// The rotation in degrees of images drawn next, about their handle.
 void set_rotation(float degrees);
 /// The scale of images drawn next (1 = natural size).
 void set_scale(float x, float y);
@@ -131,7 +134,7 @@ void draw_line(float x1, float y1, float x2, float y2);
 void draw_text(std::string_view utf8, float x, float y);
 
 // --- images -------------------------------------------------------------------
-/// The picture at the url (PNG, JPEG, BMP; a file or "incbin::" asset); an empty image that
+/// The picture at the url (PNG or JPEG; a file or "incbin::" asset); an empty image that
 /// draws nothing when it cannot be decoded.
 ImageRef load_image(const std::string& url, int flags = image_default);
 /// An image of a copy of the pixels.
@@ -140,8 +143,8 @@ ImageRef load_image(const Pixmap& pixmap, int flags = image_default);
 /// lock or grab into), and again after unload_image. The source must give the same picture of
 /// that size every time; when it gives none, or one of another size, the image draws nothing.
 ImageRef load_image(std::function<PixmapRef()> source, int width, int height, int flags = image_default);
-/// The picture cut into cells of cell_width x cell_height, read row by row: `count` frames
-/// from cell `first`.
+/// The picture cut into cells of cell_width x cell_height: `count` frames from cell `first`;
+/// an empty image when it cannot be decoded or the cells do not fit.
 ImageRef load_anim_image(const std::string& url, int cell_width, int cell_height, int first, int count,
                          int flags = image_default);
 /// A blank (transparent) image to draw into with grab_image or lock_image.

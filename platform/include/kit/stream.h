@@ -23,7 +23,7 @@ public:
     /// @}
     /// No more bytes to read.
     virtual bool eof() = 0;
-    /// Ends the stream (a file is flushed and closed); reads and writes then move nothing.
+    /// Ends the stream (a file is closed).
     virtual void close() {}
 };
 /// A shared stream; null for none.
@@ -37,9 +37,9 @@ void close_stream(const StreamRef& stream);
 /// No more bytes to read (true for a null stream).
 bool stream_eof(const StreamRef& stream);
 
-/// Text is UTF-8 in the program and one byte per character (code points up to 255) in streams.
-std::string read_line(const StreamRef& stream);  ///< LF ends a line, a CR before it is dropped
-void write_line(const StreamRef& stream, std::string_view utf8);  ///< ends with CR LF
+// Text is UTF-8 in the program and one byte per character (code points up to 255) in streams.
+std::string read_line(const StreamRef& stream);  ///< one line, its bytes read as code points up to 255 (returned as UTF-8); LF ends a line, a CR before it is dropped
+void write_line(const StreamRef& stream, std::string_view utf8);  ///< writes the text one byte per character ("?" for code points over 255), then CR LF
 std::int32_t read_int(const StreamRef& stream);  ///< 32-bit little-endian; 0 past the end
 /// Writes the value as 32-bit little-endian.
 void write_int(const StreamRef& stream, std::int32_t value);

@@ -48,7 +48,7 @@ struct DriveRoot {
     std::string path;  ///< with "/" separators and a trailing "/"
     DriveKind kind;  ///< what kind of place it is
 };
-/// The places this system offers, in the order to show them.
+/// The places this system offers.
 std::vector<DriveRoot> drive_roots();
 
 /// Shows a message in a system message box when a display exists, else on stderr.
