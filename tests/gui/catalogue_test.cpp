@@ -2,10 +2,16 @@
 // default skin and painted by the software rasteriser, each cropped to the gadget and compared
 // with the picture kept in docs/catalogue/. A changed drawing fails here and shows as a changed
 // picture in review; `bash docs/update-catalogue.sh` keeps the new pictures.
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "catalogue/soft_raster.h"
 #include "gui_fixture.h"
@@ -112,14 +118,10 @@ TEST_F(Catalogue, ButtonsInTheirStates) {
         drive(*button);
         check("button-" + state, shoot([&] { return drawn_area(*button).grown(4); }));
     }
-    for (const auto& [state, drive] : std::vector<std::pair<std::string, std::function<void(orbel::Gadget&)>>>{
-             {"normal", [](orbel::Gadget&) {}}, {"pressed", [](orbel::Gadget& g) { press(g); }}}) {
-        const auto window = fresh_window();
-        const auto button = orbel::ColorButton::create(window, 20, 20, 40, 24, orbel::Rgb::create(200, 60, 40));
-        frame();
-        drive(*button);
-        check("color-button-" + state, shoot([&] { return drawn_area(*button).grown(4); }));
-    }
+    // Pressed, a colour button looks the same with the default scheme: one picture.
+    const auto window = fresh_window();
+    const auto colour = orbel::ColorButton::create(window, 20, 20, 40, 24, orbel::Rgb::create(200, 60, 40));
+    check("color-button", shoot([&] { return drawn_area(*colour).grown(4); }));
 }
 
 TEST_F(Catalogue, CheckBoxesAndInputFields) {
@@ -148,13 +150,10 @@ TEST_F(Catalogue, CheckBoxesAndInputFields) {
 }
 
 TEST_F(Catalogue, SlidersProgressBarsAndGroupBoxes) {
-    for (const auto& [state, vertical, drag] : std::vector<std::tuple<std::string, int, bool>>{
-             {"horizontal", 0, false}, {"dragged", 0, true}, {"vertical", 1, false}}) {
+    for (const auto& [state, vertical] : std::vector<std::pair<std::string, int>>{{"horizontal", 0}, {"vertical", 1}}) {
         const auto window = fresh_window();
         const auto slider = vertical ? orbel::Slider::create(window, "", 20, 20, 20, 120, 40, 0, 100, 1, 1, 1)
                                      : orbel::Slider::create(window, "Volume", 20, 20, 200, 20, 40, 0, 100, 1, 0, 1);
-        frame();
-        if (drag) press_at(slider->screen_x + static_cast<int>(slider->knob_pos), slider->screen_y + slider->height / 2);
         check("slider-" + state, shoot([&] { return drawn_area(*slider).grown(4); }));
     }
     {

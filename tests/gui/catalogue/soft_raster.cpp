@@ -1,4 +1,4 @@
-#include "catalogue/soft_raster.h"
+#include "soft_raster.h"
 
 #include <png.h>
 
@@ -78,9 +78,8 @@ void SoftRaster::plot(int x, int y, std::uint32_t src, const hl::DrawState& stat
     dst = pack(255, mix(16), mix(8), mix(0));
 }
 
-void SoftRaster::clear(const hl::DrawCall&) {
-    std::fill(canvas_.pixels.begin(), canvas_.pixels.end(), pack(255, clear_r_, clear_g_, clear_b_));
-}
+// The recording does not keep the clear colour: the canvas is cleared to black.
+void SoftRaster::clear(const hl::DrawCall&) { std::fill(canvas_.pixels.begin(), canvas_.pixels.end(), 0xFF000000u); }
 
 void SoftRaster::image(const hl::DrawCall& call) {
     auto& image = const_cast<kit::Image&>(*call.image);  // its pixels may have to be made again

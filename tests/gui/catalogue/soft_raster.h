@@ -4,6 +4,7 @@
 // Rotated images are out of its reach (no gadget draws one) and are refused.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "kit/graphics.h"
@@ -34,7 +35,6 @@ private:
     void plot(int x, int y, std::uint32_t argb, const kit::headless::DrawState& state);
 
     kit::Pixmap canvas_;
-    int clear_r_ = 0, clear_g_ = 0, clear_b_ = 0;
 };
 
 // Writes the pixmap as an 8-bit RGB PNG; false when it cannot.
