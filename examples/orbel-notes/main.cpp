@@ -108,6 +108,9 @@ private:
         if (chosen == "Save") save(false);
         if (chosen == "Save as...") save(true);
         if (chosen == "Quit" && may_discard()) running_ = false;
+        // A message box or requester leaves no window active when it closes: take it back, so
+        // the next click goes to the notes rather than to activating their window.
+        window->activate();
     }
 
     void add_note() {
