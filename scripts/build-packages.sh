@@ -64,7 +64,7 @@ make_package() {
   find "$dir/usr/share/man" -type f -exec gzip -9n {} + 2>/dev/null || true
   # The HTML reference uses Debian's jQuery (libjs-jquery) rather than a copy of its own.
   if [ -f "$doc/html/jquery.js" ]; then
-    ln -sf /usr/share/javascript/jquery/jquery.js "$doc/html/jquery.js"
+    ln -sf ../../../javascript/jquery/jquery.js "$doc/html/jquery.js"
   fi
   {
     printf '%s (%s) unstable; urgency=medium\n\n  * Release %s.\n\n' "$package" "$version" "$version"
