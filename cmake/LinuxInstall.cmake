@@ -65,6 +65,9 @@ install(DIRECTORY ${CMAKE_BINARY_DIR}/orbel_skin_root/ DESTINATION ${ORBEL_SKIN_
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/OrbelConfig.cmake.in ${CMAKE_BINARY_DIR}/packaging/OrbelConfig.cmake
                               INSTALL_DESTINATION ${orbel_cmake_dir} PATH_VARS ORBEL_SKIN_DIR)
 write_basic_package_version_file(${CMAKE_BINARY_DIR}/packaging/OrbelConfigVersion.cmake COMPATIBILITY SameMajorVersion)
+# The example programs, each a CMake project of its own built against the installed package.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/liborbel-dev/examples
+        COMPONENT dev)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/OrbelConfig.cmake ${CMAKE_BINARY_DIR}/packaging/OrbelConfigVersion.cmake
               ${PROJECT_SOURCE_DIR}/cmake/EmbedAssets.cmake ${PROJECT_SOURCE_DIR}/cmake/KitDependencies.cmake
         DESTINATION ${orbel_cmake_dir} COMPONENT dev)

@@ -62,6 +62,10 @@ make_package() {
   find "$dir" -name '*.a' -exec strip --strip-debug --remove-section=.comment --remove-section=.note \
     --enable-deterministic-archives {} +
   find "$dir/usr/share/man" -type f -exec gzip -9n {} + 2>/dev/null || true
+  # The HTML reference uses Debian's jQuery (libjs-jquery) rather than a copy of its own.
+  if [ -f "$doc/html/jquery.js" ]; then
+    ln -sf ../../../javascript/jquery/jquery.js "$doc/html/jquery.js"
+  fi
   {
     printf '%s (%s) unstable; urgency=medium\n\n  * Release %s.\n\n' "$package" "$version" "$version"
     printf ' -- %s  %s\n' "$maintainer" "$(date -u -R -d "@$SOURCE_DATE_EPOCH")"

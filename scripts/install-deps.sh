@@ -19,6 +19,8 @@ packages=(
   wrk nginx-light
   # the Debian packages: building them and checking them and their desktop, AppStream and systemd files
   dpkg-dev lintian desktop-file-utils appstream systemd
+  # the Orbel reference and guide (HTML)
+  doxygen
   # the fuzz targets (clang 16: the first Debian clang with all the C++20 the tree uses)
   clang-16 libclang-rt-16-dev
 )

@@ -6,7 +6,9 @@
 # metadata: the desktop entry and the AppStream metadata validate, the icons have their sizes;
 # service:  systemd-analyze accepts the score server's unit, with the sandboxing it promises;
 # example:  examples/orbel-hello, configured on its own, builds against the unpacked liborbel-dev
-#           with find_package(Orbel) and runs headless.
+#           with find_package(Orbel) and runs headless;
+# notes:    the packaged examples/orbel-notes builds the same way and, run headless, opens a notes
+#           file through its file requester, adds a note, saves, and the file holds it.
 set -euo pipefail
 check=$1 dist=$2 tree=$3
 work=$(mktemp -d)
@@ -77,8 +79,11 @@ case $check in
     dev=$(package liborbel-dev)
     expect_files "$dev" "/usr/lib/$multiarch/libkit.a" "/usr/lib/$multiarch/liborbel.a" /usr/include/orbel/orbel.h \
       /usr/include/kit/kit.h "/usr/lib/$multiarch/cmake/Orbel/OrbelConfig.cmake" \
-      /usr/share/orbel/skin/glint.fon /usr/share/orbel/skin/ORB_Graphics/OrbelLogo.png
-    expect_depends "$dev" libsdl2-dev cmake
+      /usr/share/orbel/skin/glint.fon /usr/share/orbel/skin/ORB_Graphics/OrbelLogo.png \
+      /usr/share/doc/liborbel-dev/html/index.html /usr/share/doc/liborbel-dev/html/getting_started.html \
+      /usr/share/doc/liborbel-dev/html/catalogue.html /usr/share/doc/liborbel-dev/html/button-normal.png \
+      /usr/share/doc/liborbel-dev/examples/orbel-hello/main.cpp /usr/share/doc/liborbel-dev/examples/orbel-notes/main.cpp
+    expect_depends "$dev" libsdl2-dev cmake libjs-jquery
     for deb in "$game" "$server" "$dev"; do
       [ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || fail "$(basename "$deb") is not for $arch"
     done
@@ -141,6 +146,21 @@ case $check in
     output=$("$work/build/orbel-hello" --headless) || fail "the example ended with an error"
     expected=$(printf 'Ceres\nVesta\nPallas\nItem 4')
     [ "$output" = "$expected" ] || fail "the example listed '$output', expected '$expected'"
+    ;;
+
+  notes)
+    root=$(unpack liborbel-dev)
+    example=$root/usr/share/doc/liborbel-dev/examples/orbel-notes
+    cmake -S "$example" -B "$work/build" -DCMAKE_PREFIX_PATH="$root/usr" >/dev/null || fail "orbel-notes does not configure against $root/usr"
+    grep -q "^Orbel_DIR:PATH=$root/" "$work/build/CMakeCache.txt" || fail "orbel-notes found another Orbel"
+    cmake --build "$work/build" -j2 >/dev/null || fail "orbel-notes does not build"
+    mkdir "$work/papers"
+    printf 'Call the dentist\r\nWater the plants\n' >"$work/papers/notes.txt"
+    output=$("$work/build/orbel-notes" --headless "$work/papers/notes.txt") || fail "orbel-notes ended with an error"
+    expected=$(printf 'Call the dentist\nWater the plants\nBuy milk')
+    [ "$output" = "$expected" ] || fail "orbel-notes listed '$output', expected '$expected'"
+    [ "$(cat "$work/papers/notes.txt")" = "$expected" ] || fail "the saved file holds '$(cat "$work/papers/notes.txt")'"
+    [ ! -e "$work/papers/notes.txt.new" ] || fail "the save left its temporary file"
     ;;
 
   *) fail "unknown check $check" ;;

@@ -1,4 +1,5 @@
-// The Orbel toolkit: everything an application uses.
+/// @file
+/// The Orbel toolkit: everything an application uses.
 #pragma once
 
 #include "orbel/button.h"

@@ -1,4 +1,5 @@
-// The game kit: everything the program needs from the platform.
+/// @file
+/// The game kit: everything the program needs from the platform.
 #pragma once
 
 #include "kit/assets.h"

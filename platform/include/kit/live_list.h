@@ -1,8 +1,9 @@
-// The container behind every list of live objects (the game's object lists, the toolkit's windows
-// and gadget children). A pass visits the objects in the order they were appended; an object
-// appended during a pass is reached later in that pass; an object removed during a pass (the one
-// being visited included) is skipped from then on and stays valid until the outermost pass ends.
-// Passes may nest. Removing an object that is not in the list does nothing.
+/// @file
+/// The container behind every list of live objects (the game's object lists, the toolkit's windows
+/// and gadget children). A pass visits the objects in the order they were appended; an object
+/// appended during a pass is reached later in that pass; an object removed during a pass (the one
+/// being visited included) is skipped from then on and stays valid until the outermost pass ends.
+/// Passes may nest. Removing an object that is not in the list does nothing.
 #pragma once
 
 #include <algorithm>
@@ -14,12 +15,17 @@
 namespace kit {
 
 template <typename T>
+/// A list of shared objects that may change while it is walked (see the file's description).
+/// Not thread-safe: one thread uses it.
 class LiveList {
 public:
+    /// How the list holds an object.
     using Ref = std::shared_ptr<T>;
 
+    /// Adds the object at the end (a pass running now reaches it).
     void append(Ref object) { slots_.push_back(std::move(object)); }
 
+    /// Takes the object out; during a pass it stays alive until the outermost pass ends.
     void remove(const T* object) {
         auto slot = std::find_if(slots_.begin(), slots_.end(), [&](const Ref& r) { return r.get() == object; });
         if (slot == slots_.end()) return;
@@ -32,6 +38,7 @@ public:
         }
     }
 
+    /// Takes every object out, as remove does.
     void clear() {
         if (passes_ > 0) {
             for (auto& slot : slots_) {
@@ -42,8 +49,8 @@ public:
         }
     }
 
-    // Visits every object, as `T&` or as its shared `Ref`, whichever the visitor takes; a visitor
-    // returning bool ends the pass early by returning false.
+    /// Visits every object, as `T&` or as its shared `Ref`, whichever the visitor takes; a visitor
+    /// returning bool ends the pass early by returning false.
     template <typename Visitor>
     void for_each(Visitor&& visit) {
         PassGuard guard(*this);
@@ -54,14 +61,17 @@ public:
         }
     }
 
+    /// The object is in the list (not removed).
     bool contains(const T* object) const {
         return std::any_of(slots_.begin(), slots_.end(), [&](const Ref& r) { return r.get() == object; });
     }
+    /// The objects in the list.
     std::size_t size() const {
         return static_cast<std::size_t>(std::count_if(slots_.begin(), slots_.end(), [](const Ref& r) { return r != nullptr; }));
     }
+    /// No objects in the list.
     bool empty() const { return size() == 0; }
-    // The live objects in pass order (a copy: callers read it without holding a pass).
+    /// The live objects in pass order (a copy: callers read it without holding a pass).
     std::vector<Ref> snapshot() const {
         std::vector<Ref> live;
         for (const auto& slot : slots_) {
@@ -81,7 +91,7 @@ private:
         LiveList& list;
     };
 
-    // True to go on with the pass.
+    /// True to go on with the pass.
     template <typename Visitor>
     static bool visit_one(Visitor& visit, const Ref& object) {
         if constexpr (std::is_invocable_v<Visitor&, const Ref&>) {
@@ -96,7 +106,7 @@ private:
     }
 
     std::vector<Ref> slots_;
-    std::vector<Ref> retired_;  // removed during a pass
+    std::vector<Ref> retired_;  ///< removed during a pass
     int passes_ = 0;
 };
 
