@@ -115,6 +115,28 @@ bool closed_by_server(int fd) {
     }
 }
 
+// A client that sends 999 list reads at once, from a thread, as the kernel takes them; it
+// reads nothing unless told to. Ends with its connection.
+class Pipeliner {
+public:
+    Pipeliner(const std::string& source, int port)
+        : fd_(connect_from(source, port, /*receive_buffer*/ 4096)) {
+        std::string requests;
+        for (int i = 0; i < 999; ++i) requests += "GET /list HTTP/1.1\r\n\r\n";
+        sender_ = std::thread([this, requests] { send_all(fd_, requests); });
+    }
+    ~Pipeliner() {
+        shutdown(fd_, SHUT_RDWR);
+        sender_.join();
+        close(fd_);
+    }
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+    std::thread sender_;
+};
+
 // 999 pipelined list reads from a client that reads its replies slower than the minimum rate,
 // or not at all: the front stops reading its requests while its unsent output is over the
 // bound, so its buffers stay small, and closes it once a window passes too slowly.
@@ -128,11 +150,7 @@ TEST(HttpFront, PipelinedReadsWaitForTheirOutputAndASlowReaderIsClosed) {
         settings.idle_timeout_seconds = 1;
         settings.min_transfer_rate = 8192;
         Front front(settings);
-        const int fd = connect_from("127.0.0.1", front.port(), /*receive_buffer*/ 4096);
-        ASSERT_GE(fd, 0);
-        std::string requests;
-        for (int i = 0; i < 999; ++i) requests += "GET /list HTTP/1.1\r\n\r\n";
-        std::thread sender([&] { send_all(fd, requests); });
+        const Pipeliner client("127.0.0.1", front.port());
 
         ASSERT_TRUE(eventually([&] { return front.stats().output_pauses > 0; })) << reader.reader;
         // The connection's buffers: its read-ahead, and the output bound with a reply over it
@@ -144,16 +162,14 @@ TEST(HttpFront, PipelinedReadsWaitForTheirOutputAndASlowReaderIsClosed) {
         while (front.stats().stalled_writes == 0 && front.stats().open_connections > 0) {
             most_buffered = std::max<int64_t>(most_buffered, front.stats().buffered_bytes);
             if (reader.bytes_per_half_second > 0)
-                recv(fd, buffer, static_cast<size_t>(reader.bytes_per_half_second), MSG_DONTWAIT);
+                recv(client.fd(), buffer, static_cast<size_t>(reader.bytes_per_half_second),
+                     MSG_DONTWAIT);
             std::this_thread::sleep_for(500ms);
         }
         EXPECT_LE(most_buffered, bound) << reader.reader;
         EXPECT_EQ(front.stats().stalled_writes, 1) << reader.reader;
         EXPECT_TRUE(eventually([&] { return front.stats().open_connections == 0; }));
         EXPECT_EQ(front.stats().buffered_bytes, 0) << reader.reader;
-        shutdown(fd, SHUT_RDWR);
-        sender.join();
-        close(fd);
     }
 }
 
@@ -288,6 +304,29 @@ TEST(HttpFront, AnUploadInProgressOutlastsNewcomers) {
     close(player);
 }
 
+// A full server of connections stuck over their output bound (999 pipelined reads, none read):
+// each newcomer takes the place of one of them and is answered.
+TEST(HttpFront, StuckReadersMakeWayForNewcomers) {
+    HttpFront::Settings settings;
+    settings.loops = 2;
+    settings.max_connections = 8;
+    Front front(settings);
+    std::vector<std::unique_ptr<Pipeliner>> stuck;
+    for (int i = 0; i < 8; ++i) stuck.push_back(std::make_unique<Pipeliner>("127.0.4.1", front.port()));
+    ASSERT_TRUE(eventually([&] { return front.stats().output_pauses >= 8; }));
+    // Kept alive, so each newcomer needs a place of its own; a stuck connection goes before an
+    // idle one.
+    std::vector<int> newcomers;
+    for (int i = 1; i <= 8; ++i) {
+        newcomers.push_back(connect_from("127.0.5." + std::to_string(i), front.port()));
+        send_all(newcomers.back(), "GET /list HTTP/1.1\r\n\r\n");
+        EXPECT_EQ(read_reply(newcomers.back()).status, 200) << "newcomer " << i;
+    }
+    EXPECT_EQ(front.stats().evicted, 8);
+    for (const auto& client : stuck) EXPECT_TRUE(closed_by_server(client->fd()));
+    for (const int fd : newcomers) close(fd);
+}
+
 // --max-connections is one count across the loops: 16 keep-alive clients from different
 // addresses against a limit of 8 leave 8 open, however many loops serve them.
 TEST(HttpFront, TheConnectionLimitHoldsAcrossLoops) {
@@ -316,4 +355,3 @@ TEST(HttpFront, TheConnectionLimitHoldsAcrossLoops) {
 
 }  // namespace
 }  // namespace scored
-
