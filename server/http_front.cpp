@@ -31,8 +31,9 @@ constexpr size_t max_head_bytes = 8192;
 // Input held beyond the request being read: pipelined requests read ahead.
 constexpr size_t max_read_ahead = 16 * 1024;
 constexpr size_t read_chunk = 16 * 1024;
-// The kernel's send buffer of a connection, fixed rather than grown on demand (up to megabytes):
-// the replies a slow reader leaves unread tie up little memory in the kernel too.
+// The kernel's send buffer of a connection (set on the listening socket, whose connections
+// inherit it), fixed rather than grown on demand up to megabytes: the replies a slow reader
+// leaves unread tie up little memory in the kernel too.
 constexpr int kernel_send_buffer = 64 * 1024;
 // A buffer grown past this for a large request or reply is given back once it is done.
 constexpr size_t keep_capacity = 32 * 1024;
@@ -41,8 +42,9 @@ constexpr auto tick = 100ms;
 // Out of descriptors, a loop stops accepting this long, and says so once per interval.
 constexpr auto accept_pause = 100ms;
 constexpr auto shortage_log_interval = 10s;
-// After a refusal the connection keeps being read (and the bytes dropped) this long, so the
-// reply is not lost to a reset caused by unread bytes.
+// After a refusal, or a last reply to a client that sent more after its request, the connection
+// keeps being read (and the bytes dropped) this long, so the reply is not lost to a reset caused
+// by unread bytes.
 constexpr auto linger_time = 2s;
 // Descriptors kept free beside the connections: database connections, files, the log.
 constexpr int reserved_descriptors = 64;
@@ -109,6 +111,8 @@ int listen_socket(const std::string& address, int port) {
     const int on = 1;
     // No SO_REUSEPORT: a second process can then never take a share of this port's clients.
     const bool ok = fd >= 0 && setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) == 0 &&
+                    setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &kernel_send_buffer,
+                               sizeof kernel_send_buffer) == 0 &&
                     ::bind(fd, found->ai_addr, found->ai_addrlen) == 0 &&
                     listen(fd, SOMAXCONN) == 0;
     freeaddrinfo(found);
@@ -273,8 +277,10 @@ private:
         Clock::time_point deadline;  // of the current state
         int requests = 0;
         bool close_when_written = false;
+        bool refused = false;  // answered by the front itself: the client may still be sending
         bool peer_closed = false;
         bool dead = false;
+        bool watched = false;  // registered with epoll, for `events`
         uint32_t events = 0;
         size_t live_index = 0;
         std::shared_ptr<ReplySlot::Exchange> exchange;
@@ -486,7 +492,6 @@ void HttpFront::Loop::open_connection(int fd, uint64_t generation, std::string p
                                       bool admin) {
     const int on = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &kernel_send_buffer, sizeof kernel_send_buffer);
     if (static_cast<size_t>(fd) >= connections_.size()) connections_.resize(fd + 64);
     auto connection = std::make_unique<Connection>();
     Connection& c = *connection;
@@ -499,9 +504,8 @@ void HttpFront::Loop::open_connection(int fd, uint64_t generation, std::string p
     c.live_index = live_.size();
     live_.push_back(&c);
     connections_[fd] = std::move(connection);
-    c.events = EPOLLIN;
-    watch(fd, c.events, tagged(connection_tag, fd));
-    // Most clients send their request with the connection: read it now.
+    // Most clients send their request with the connection: read it now. One answered and
+    // closed at once never needs watching.
     read_input(c);
     service(c);
 }
@@ -697,6 +701,7 @@ void HttpFront::Loop::answer_and_close(Connection& c, int status, std::string te
     release_body(c);
     append_output(c, reply_bytes({status, std::move(text)}, false, false, false));
     c.close_when_written = true;
+    c.refused = true;
 }
 
 void HttpFront::Loop::append_output(Connection& c, const std::string& bytes) {
@@ -751,6 +756,11 @@ void HttpFront::Loop::flush(Connection& c) {
     c.out_sent = 0;
     if (c.close_when_written && c.state != Connection::State::awaiting &&
         c.state != Connection::State::lingering) {
+        // A client that sent nothing after its last request is done with the connection.
+        if (!c.refused && c.in.empty()) {
+            c.dead = true;
+            return;
+        }
         shutdown(c.fd, SHUT_WR);
         c.state = Connection::State::lingering;
         std::string().swap(c.in);
@@ -763,12 +773,13 @@ void HttpFront::Loop::update_interest(Connection& c) {
     if (c.state == Connection::State::lingering || c.in.size() < input_limit(c)) events |= EPOLLIN;
     if (c.unsent() > 0) events |= EPOLLOUT;
     if (c.peer_closed) events &= ~EPOLLIN;  // nothing more to read; avoid waking for the end
-    if (events == c.events) return;
-    c.events = events;
+    if (c.watched && events == c.events) return;
     epoll_event event{};
     event.events = events;
     event.data.u64 = tagged(connection_tag, c.fd);
-    epoll_ctl(epoll_, EPOLL_CTL_MOD, c.fd, &event);
+    epoll_ctl(epoll_, c.watched ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, c.fd, &event);
+    c.watched = true;
+    c.events = events;
 }
 
 void HttpFront::Loop::count_buffers(Connection& c) {
@@ -839,7 +850,7 @@ void HttpFront::Loop::deliver_posted() {
 void HttpFront::Loop::discard(Connection& c) {
     if (c.exchange) c.exchange.reset();  // a late answer finds no connection and is dropped
     release_body(c);
-    epoll_ctl(epoll_, EPOLL_CTL_DEL, c.fd, nullptr);
+    if (c.watched) epoll_ctl(epoll_, EPOLL_CTL_DEL, c.fd, nullptr);
     close(c.fd);
     front_.census_->leave(*c.member);
     front_.stats_.buffered_bytes -= static_cast<int64_t>(c.buffered);
