@@ -369,10 +369,11 @@ long metric(const std::string& page, const std::string& name) {
 }
 
 // The pipelined-read attack: connections that each send 999 pipelined reads of the 100-record
-// list at once and then read 4 KiB of the replies every 2 s, from one address (64 connections)
-// and from four (256). Beside them, once a second, a newcomer from a fresh address reads the
-// list on a new connection. Reports the server's resident memory (peak over the run) and the
-// newcomer's slowest answer; answers false when a newcomer went unanswered.
+// list at once and then read 4 KiB of the replies every 2 s, 64 from each address: from one
+// address, from four, and from two against --max-connections 100 (where the attackers fill the
+// server and must make way). Beside them, once a second, a newcomer from a fresh address reads
+// the list on a new connection. Reports the server's resident memory (sampled, and its peak) and
+// the newcomers' answers; answers false when a newcomer went unanswered.
 bool measure_pipelined_read_attack(const TempDir& dir) {
     using scored::testing::connect_from;
     constexpr auto attack_time = 14s;
@@ -381,13 +382,25 @@ bool measure_pipelined_read_attack(const TempDir& dir) {
                 static_cast<long long>(attack_time / 1s));
     std::string requests;
     for (int i = 0; i < 999; ++i) requests += "GET /bench HTTP/1.1\r\nHost: x\r\n\r\n";
+    struct Phase {
+        int addresses;
+        int max_connections;  // 0: the default
+        double goal_mb;
+    };
     bool ok = true;
-    for (const int addresses : {1, 4}) {
-        const std::string database = dir.file("pipelined" + std::to_string(addresses) + ".db");
+    for (const Phase& phase : {Phase{1, 0, 100}, Phase{4, 0, 200}, Phase{2, 100, 100}}) {
+        const int addresses = phase.addresses;
+        const std::string name = "pipelined" + std::to_string(addresses);
+        const std::string database = dir.file(name + ".db");
         fill_list(database);
         // 127.0.0.x are all one /24: count them as the separate clients they stand for.
-        const ServerProcess server(dir, "pipelined" + std::to_string(addresses) + ".log", database,
-                                   {"--top", "100", "--ipv4-network", "32", "--admin-port", "0"});
+        std::vector<std::string> options = {"--top", "100", "--ipv4-network", "32",
+                                            "--admin-port", "0"};
+        if (phase.max_connections > 0) {
+            options.push_back("--max-connections");
+            options.push_back(std::to_string(phase.max_connections));
+        }
+        const ServerProcess server(dir, name + ".log", database, options);
         const Resident before = resident_memory(server.pid());
         struct Attacker {
             int fd;
@@ -415,15 +428,16 @@ bool measure_pipelined_read_attack(const TempDir& dir) {
                 for (int i = 0; i < 20 && attacking; ++i) std::this_thread::sleep_for(100ms);
             }
         });
-        double slowest_newcomer_ms = 0, peak_mb = 0;
-        int newcomers = 0, unanswered = 0;
+        double peak_mb = 0;
+        std::vector<double> newcomer_ms;
+        int unanswered = 0;
         for (const auto end = Clock::now() + attack_time; Clock::now() < end;) {
             const auto sent = Clock::now();
             const std::string reply = scored::testing::exchange(
-                "127.0.0." + std::to_string(100 + newcomers % 100), server.port(), "/bench", 10s);
-            slowest_newcomer_ms = std::max(
-                slowest_newcomer_ms, std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
-            ++newcomers;
+                "127.0.0." + std::to_string(100 + newcomer_ms.size() % 100), server.port(),
+                "/bench", 10s);
+            newcomer_ms.push_back(
+                std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
             unanswered += !reply.starts_with("HTTP/1.1 200");
             for (int i = 0; i < 4; ++i) {
                 peak_mb = std::max(peak_mb, resident_memory(server.pid()).now_mb);
@@ -436,15 +450,18 @@ bool measure_pipelined_read_attack(const TempDir& dir) {
         attacking = false;
         attack.join();
         for (const Attacker& attacker : attackers) close(attacker.fd);
-        const double goal_mb = addresses == 1 ? 100 : 200;
-        std::printf("  %3zu connections from %d address(es): resident %5.1f MB before, peak %5.1f "
-                    "MB (VmHWM %5.1f; goal < %.0f: %s); newcomers %d, unanswered %d, slowest %6.1f "
-                    "ms (goal < 1000: %s)\n",
-                    attackers.size(), addresses, before.now_mb, peak_mb, after.peak_mb, goal_mb,
-                    verdict(after.peak_mb < goal_mb), newcomers, unanswered, slowest_newcomer_ms,
-                    verdict(unanswered == 0 && slowest_newcomer_ms < 1000));
-        std::printf("      open %ld, output pauses %ld, stalled %ld, evicted %ld, buffered %ld "
-                    "bytes\n",
+        const double slowest_ms = percentile(newcomer_ms, 1);
+        std::printf("  %3zu connections from %d address(es), --max-connections %d: resident %5.1f "
+                    "MB before, peak %5.1f MB (VmHWM %5.1f; goal < %.0f: %s)\n"
+                    "      newcomers %zu, unanswered %d, median %6.1f ms, slowest %6.1f ms (goal "
+                    "< 1000: %s)\n",
+                    attackers.size(), addresses,
+                    phase.max_connections > 0 ? phase.max_connections : 10'000, before.now_mb,
+                    peak_mb, after.peak_mb, phase.goal_mb, verdict(after.peak_mb < phase.goal_mb),
+                    newcomer_ms.size(), unanswered, percentile(newcomer_ms, 0.5), slowest_ms,
+                    verdict(unanswered == 0 && slowest_ms < 1000));
+        std::printf("      at the end: open %ld, output pauses %ld, closed as slow readers %ld, "
+                    "evicted %ld, buffered %ld bytes\n",
                     metric(metrics, "scored_open_connections"),
                     metric(metrics, "scored_output_pauses_total"),
                     metric(metrics, "scored_stalled_writes_total"),
