@@ -72,6 +72,29 @@ std::string client_network(const std::string& address) {
     return address_text(*bytes) + "/64";
 }
 
+ClientGroups client_groups(const std::string& address, const NetworkPrefixes& prefixes) {
+    ClientGroups groups = {client_network(address), "", ""};
+    const std::optional<Bytes> bytes = parse_address(address);
+    if (!bytes) return groups;
+    const bool ipv4 = is_ipv4_mapped(*bytes);
+    // Prefix lengths counted in the IPv6 form, where IPv4 is mapped below ::ffff:0:0/96.
+    const int own = ipv4 ? 128 : 64;
+    const std::array<int, 2> wider =
+        ipv4 ? std::array<int, 2>{ipv4_mapped_prefix_bits + prefixes.ipv4_network, 0}
+             : std::array<int, 2>{prefixes.ipv6_network, prefixes.ipv6_site};
+    int narrower = own;
+    for (size_t tier = 0; tier < wider.size(); ++tier) {
+        const int bits = wider[tier];
+        if (bits <= 0 || bits >= narrower) continue;
+        Bytes network = *bytes;
+        keep_prefix(network, bits);
+        groups[tier + 1] =
+            address_text(network) + "/" + std::to_string(ipv4 ? bits - ipv4_mapped_prefix_bits : bits);
+        narrower = bits;
+    }
+    return groups;
+}
+
 std::optional<TrustedProxies::Block> TrustedProxies::parse_block(std::string_view text) {
     const size_t slash = text.find('/');
     const std::optional<Bytes> address = parse_address(text.substr(0, slash));

@@ -16,6 +16,22 @@ namespace scored {
 //   "1.2.3.4" -> "1.2.3.4", "2001:db8:1:2:a:b:c:d" -> "2001:db8:1:2::/64"
 std::string client_network(const std::string& address);
 
+// The wider networks a client is counted in besides its own address or /64, as prefix lengths.
+// A prefix no shorter than the narrower group's counts no wider network (IPv4 32, IPv6 64).
+struct NetworkPrefixes {
+    int ipv4_network = 24;
+    int ipv6_network = 56;
+    int ipv6_site = 48;
+};
+
+// The groups a client counts against, narrowest first: its client_network(), its network (IPv4
+// /24, IPv6 /56) and its site (IPv6 /48); "" where that tier adds no wider network (IPv4 has no
+// site). Text that is not an address is its own only group.
+//   "1.2.3.4" -> {"1.2.3.4", "1.2.3.0/24", ""}
+//   "2001:db8:1:2::5" -> {"2001:db8:1:2::/64", "2001:db8:1::/56", "2001:db8:1::/48"}
+using ClientGroups = std::array<std::string, 3>;
+ClientGroups client_groups(const std::string& address, const NetworkPrefixes& prefixes);
+
 // The reverse proxies whose X-Forwarded-For header is believed: addresses or CIDR blocks
 // ("10.0.0.0/8", "fd00::/8", "192.0.2.7").
 class TrustedProxies {

@@ -109,13 +109,27 @@ std::string ServerMetrics::render(const FrontStats& front, const Gauges& gauges)
             "Connections refused because the server or the address held too many.",
             front.refused_server_full + front.refused_address_full);
     counter(out, "scored_connections_evicted_total",
-            "Waiting connections closed to make room for new ones.", front.evicted_idle);
+            "Idle or stuck connections closed to make room for new ones.", front.evicted);
     counter(out, "scored_head_timeouts_total", "Connections closed for a request head too slow.",
             front.head_timeouts);
     counter(out, "scored_idle_closed_total", "Kept-alive connections closed when idle.",
             front.idle_closed);
-    counter(out, "scored_stalled_writes_total", "Connections closed because a reply stalled.",
+    counter(out, "scored_stalled_writes_total",
+            "Connections closed because their replies were read slower than the minimum rate.",
             front.stalled_writes);
+    counter(out, "scored_slow_bodies_total",
+            "Connections closed because a request body arrived slower than the minimum rate.",
+            front.slow_bodies);
+    counter(out, "scored_output_pauses_total",
+            "Times a connection's next request waited for its unsent output to drain.",
+            front.output_pauses);
+    counter(out, "scored_body_budget_refusals_total",
+            "Requests refused with 503: the bodies in flight filled their budget.",
+            front.body_budget_refusals);
+    gauge(out, "scored_body_bytes_in_flight", "Bytes of request bodies being received.",
+          front.body_bytes_in_flight);
+    gauge(out, "scored_connection_buffer_bytes", "Bytes held by the connections' buffers.",
+          front.buffered_bytes);
     counter(out, "scored_bad_requests_total", "Malformed requests refused by the HTTP front.",
             front.bad_requests);
     counter(out, "scored_reply_deadlines_total",

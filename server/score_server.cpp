@@ -1,5 +1,7 @@
 #include "score_server.h"
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 #include <variant>
 
@@ -90,25 +92,54 @@ std::vector<HttpFront::Endpoint> endpoints_of(const ServerConfig& config) {
     return endpoints;
 }
 
+// What a tier of client groups may hold: `allowance` times the tier below it.
+int tier_share(int per_address, int allowance, int tier) {
+    int64_t share = per_address;
+    for (int i = 0; i < tier; ++i)
+        share = std::min<int64_t>(share * allowance, std::numeric_limits<int>::max());
+    return static_cast<int>(share);
+}
+
+// Connections count against the client's address and wider networks; a trusted proxy carries
+// many clients and is not capped. Refusals are logged for the client a trusted proxy names.
+HttpFront::Settings front_settings(const ServerConfig& config, const TrustedProxies& proxies,
+                                   RequestLog& log) {
+    HttpFront::Settings settings;
+    settings.endpoints = endpoints_of(config);
+    settings.loops = config.threads;
+    settings.head_timeout_seconds = config.head_timeout_seconds;
+    settings.idle_timeout_seconds = config.timeout_seconds;
+    settings.reply_timeout_seconds = config.database_timeout_seconds;
+    settings.min_transfer_rate = config.min_transfer_rate;
+    settings.max_connections = config.max_connections;
+    for (int tier = 0; tier < static_cast<int>(settings.max_connections_per_group.size()); ++tier)
+        settings.max_connections_per_group[static_cast<size_t>(tier)] =
+            tier_share(config.max_connections_per_address, config.network_allowance, tier);
+    settings.max_requests_per_connection = config.max_requests_per_connection;
+    settings.max_body_bytes = static_cast<size_t>(config.max_replay_kib) * 1024;
+    settings.max_body_bytes_in_flight = static_cast<size_t>(config.body_memory_mib) << 20;
+    settings.connection_groups = [&proxies, prefixes = config.network_prefixes](
+                                     const std::string& peer) {
+        return proxies.contains(peer) ? ClientGroups{} : client_groups(peer, prefixes);
+    };
+    settings.client_address = [&proxies](const std::string& peer, const std::string& forwarded) {
+        return proxies.client_address(peer, forwarded);
+    };
+    settings.log_message = [&log](const std::string& text) { log.message(text); };
+    return settings;
+}
+
 }  // namespace
 
 ScoreServer::ScoreServer(ServerConfig config)
     : config_(std::move(config)),
       log_(config_.log_file),
       proxies_(config_.trusted_proxies),
-      write_limiter_(config_.writes_per_minute),
-      counter_limiter_(config_.counter_hits_per_minute),
-      http_(
-          {endpoints_of(config_), config_.threads, config_.head_timeout_seconds,
-           config_.timeout_seconds, config_.database_timeout_seconds, config_.max_connections,
-           config_.max_connections_per_address, config_.max_requests_per_connection,
-           /*max_body_bytes*/ static_cast<size_t>(config_.max_replay_kib) * 1024,
-           // Connections count against the client's network; a trusted proxy carries many
-           // clients and is not capped.
-           [this](const std::string& peer) {
-               return proxies_.contains(peer) ? std::string() : client_network(peer);
-           },
-           [this](const std::string& text) { log_.message(text); }},
+      write_limiter_(config_.writes_per_minute, RateLimiter::default_max_clients,
+                     config_.network_allowance),
+      counter_limiter_(config_.counter_hits_per_minute, RateLimiter::default_max_clients,
+                       config_.network_allowance),
+      http_(front_settings(config_, proxies_, log_),
           [this](const HttpRequest& request, ReplySlot slot) { route(request, std::move(slot)); },
           [this](const HttpRequest& request, const HttpReply& reply, double seconds) {
               log_.request(client_of(request), request.method, request.target, reply.status,
@@ -296,7 +327,7 @@ void ScoreServer::answer_upload(const QueryString& query, const std::string& cli
 
 void ScoreServer::commit_record(Write write, const std::string& client,
                                 const std::string& stored, ReplySlot& slot) {
-    if (!write_limiter_.allow(client_network(client))) {
+    if (!write_limiter_.allow(client_groups(client, config_.network_prefixes))) {
         metrics_.rate_limited++;
         return slot.send(line(429, "too many scores from this address"));
     }
@@ -354,7 +385,7 @@ void ScoreServer::answer_counter(const QueryString& query, const std::string& cl
     if (!is_identifier(*counter)) return slot.send(line(400, "bad counter name"));
     // Over the limit the hit is not counted, but the game still gets the total: players behind
     // one address (a school, a LAN party, a carrier's NAT) then see the right figure.
-    if (!counter_limiter_.allow(client_network(client))) {
+    if (!counter_limiter_.allow(client_groups(client, config_.network_prefixes))) {
         metrics_.rate_limited++;
         return answer_fresh(slot, [counter = *counter](ScoreStore& store) {
             return std::to_string(store.counter_total(counter)) + line_end;

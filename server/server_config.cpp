@@ -116,13 +116,24 @@ Options:
                         0 = unlimited); past it a hit is answered the total without adding one
   --head-timeout S      seconds a request's head (request line and headers) may take to
                         arrive in all, however it trickles in (default 10)
-  --timeout S           seconds a kept-alive connection may stay idle between requests, and a
-                        reply may stall unread, before the connection is closed (default 5)
-  --max-connections N   open connections in all (default 10000; lowered to fit the process's
-                        descriptor limit)
+  --timeout S           seconds a kept-alive connection may stay idle between requests before
+                        it is closed; also the window of --min-rate (default 5)
+  --max-connections N   open connections in all, one count across the --threads loops
+                        (default 10000; lowered to fit the process's descriptor limit)
   --max-connections-per-address N
                         open connections per client address, an IPv6 client counted by its /64
                         (default 64)
+  --ipv4-network N, --ipv6-network N, --ipv6-site N
+                        the wider networks a client is also counted in, by prefix length: its
+                        IPv4 /N (default 24), its IPv6 /N (default 56) and its IPv6 site
+                        (default 48); 32 for IPv4 and 64 for IPv6 count none
+  --network-allowance N a network may hold N times the connections, and send N times the
+                        writes and counter hits, of one address; a site N times those of a
+                        network (default 4)
+  --min-rate B          bytes per second a request body must arrive at, and a reply be read
+                        at, measured over each --timeout seconds (default 1024; 0: any progress)
+  --body-memory MIB     request bodies being received at once, in all; past it a request with a
+                        body is answered 503 (default 64)
   --max-requests-per-connection N
                         requests served on one kept-alive connection before it is closed
                         (default 1000)
@@ -179,7 +190,8 @@ LIST and COUNTER: 1-32 of A-Z a-z 0-9 _ - . (no ".."). SCORE: 0-999999999. LEVEL
 NAME: percent-encoded bytes, up to 32 printable Latin-1 characters.
 A bad request gets 400 and a one-line reason, an unknown path 404, a banned write 403, a
 replay over --max-replay-kib 413, a write over its limit 429, a storage failure 503. Rate limits are kept by each server process.
-Each request is logged on stderr (or the --log-file). SIGTERM or SIGINT stops the server
+Each request is logged on stderr (or the --log-file), and each refusal of the HTTP front with
+its reason (a flood of one cause from one client as one line per ten seconds, with a count). SIGTERM or SIGINT stops the server
 cleanly; a second one stops it at once. SIGHUP reopens the log file.
 )";
 }
@@ -221,6 +233,12 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
         {"--max-connections", int_option(c.max_connections, 1, 10'000'000)},
         {"--max-connections-per-address",
          int_option(c.max_connections_per_address, 1, 10'000'000)},
+        {"--ipv4-network", int_option(c.network_prefixes.ipv4_network, 8, 32)},
+        {"--ipv6-network", int_option(c.network_prefixes.ipv6_network, 16, 64)},
+        {"--ipv6-site", int_option(c.network_prefixes.ipv6_site, 16, 64)},
+        {"--network-allowance", int_option(c.network_allowance, 1, 1'000'000)},
+        {"--min-rate", int_option(c.min_transfer_rate, 0, 1'000'000'000)},
+        {"--body-memory", int_option(c.body_memory_mib, 1, 1'048'576)},
         {"--max-requests-per-connection",
          int_option(c.max_requests_per_connection, 1, 1'000'000'000)},
         {"--db-timeout", int_option(c.database_timeout_seconds, 1, 3600)},
@@ -281,6 +299,10 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
             "--db takes an SQLite file path or a postgresql:// URL that libpq can read; the value "
             "given is neither (not shown here, as it may hold a password). A file whose name "
             "looks like a URL or holds \"=\" can be given as ./NAME";
+        return result;
+    }
+    if (int64_t{c.body_memory_mib} * 1024 < c.max_replay_kib) {
+        result.error = "--body-memory must hold at least one upload of --max-replay-kib";
         return result;
     }
     if (!password_file.empty() && !read_password_file(password_file, c.database_password)) {

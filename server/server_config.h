@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "client_address.h"
 #include "score_store.h"
 
 namespace scored {
@@ -22,6 +23,12 @@ struct ServerConfig {
     int head_timeout_seconds = 10;          // total time a request head may take to arrive
     int max_connections = 10000;            // open connections in total
     int max_connections_per_address = 64;   // per client network (see client_network)
+    // A client's wider networks (see client_groups), each of which may hold and send
+    // network_allowance times what the tier below it may.
+    NetworkPrefixes network_prefixes;
+    int network_allowance = 4;
+    int min_transfer_rate = 1024;  // bytes per second of a body or a reply, over timeout_seconds
+    int body_memory_mib = 64;      // request bodies being received, in all
     int max_requests_per_connection = 1000;
     int database_timeout_seconds = 5;  // a request's wait for the database before it gets 503
     int write_queue_limit = 10000;     // pending writes; past it a write gets 503

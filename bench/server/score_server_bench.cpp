@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -326,7 +327,8 @@ bool measure_under_attack(const TempDir& dir) {
     using scored::testing::HostileClients;
     std::printf("Normal client under attack (SQLite, ulimit -n 200, head and idle timeouts 2 s):\n");
     const std::vector<std::string> options = {"--head-timeout", "2", "--timeout", "2",
-                                              "--max-connections-per-address", "40"};
+                                              "--max-connections-per-address", "40",
+                                              "--ipv4-network", "32"};
     bool ok = true;
     for (const bool attacked : {false, true}) {
         const ServerProcess server(dir, attacked ? "attacked.log" : "calm.log",
@@ -345,6 +347,132 @@ bool measure_under_attack(const TempDir& dir) {
     return ok;
 }
 
+// The server's resident memory now and at its peak, in MB, from /proc.
+struct Resident {
+    double now_mb = 0;
+    double peak_mb = 0;
+};
+Resident resident_memory(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    Resident resident;
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmRSS:")) resident.now_mb = std::atof(line.c_str() + 6) / 1024;
+        if (line.starts_with("VmHWM:")) resident.peak_mb = std::atof(line.c_str() + 6) / 1024;
+    }
+    return resident;
+}
+
+// A figure of the server's metrics page, -1 when it is not there.
+long metric(const std::string& page, const std::string& name) {
+    const size_t at = page.find("\n" + name + " ");
+    return at == std::string::npos ? -1 : std::atol(page.c_str() + at + name.size() + 2);
+}
+
+// The pipelined-read attack: connections that each send 999 pipelined reads of the 100-record
+// list at once and then read 4 KiB of the replies every 2 s, 64 from each address: from one
+// address, from four, and from two against --max-connections 100 (where the attackers fill the
+// server and must make way). Beside them, once a second, a newcomer from a fresh address reads
+// the list on a new connection. Reports the server's resident memory (sampled, and its peak) and
+// the newcomers' answers; answers false when a newcomer went unanswered.
+bool measure_pipelined_read_attack(const TempDir& dir) {
+    using scored::testing::connect_from;
+    constexpr auto attack_time = 14s;
+    std::printf("Pipelined-read attack (SQLite, 999 list reads per connection, each then read 4 KiB "
+                "every 2 s, %lld s):\n",
+                static_cast<long long>(attack_time / 1s));
+    std::string requests;
+    for (int i = 0; i < 999; ++i) requests += "GET /bench HTTP/1.1\r\nHost: x\r\n\r\n";
+    struct Phase {
+        int addresses;
+        int max_connections;  // 0: the default
+        double goal_mb;
+    };
+    bool ok = true;
+    for (const Phase& phase : {Phase{1, 0, 100}, Phase{4, 0, 200}, Phase{2, 100, 100}}) {
+        const int addresses = phase.addresses;
+        const std::string name = "pipelined" + std::to_string(addresses);
+        const std::string database = dir.file(name + ".db");
+        fill_list(database);
+        // 127.0.0.x are all one /24: count them as the separate clients they stand for.
+        std::vector<std::string> options = {"--top", "100", "--ipv4-network", "32",
+                                            "--admin-port", "0"};
+        if (phase.max_connections > 0) {
+            options.push_back("--max-connections");
+            options.push_back(std::to_string(phase.max_connections));
+        }
+        const ServerProcess server(dir, name + ".log", database, options);
+        const Resident before = resident_memory(server.pid());
+        struct Attacker {
+            int fd;
+            size_t sent = 0;
+        };
+        std::vector<Attacker> attackers;
+        for (int a = 0; a < addresses; ++a)
+            for (int i = 0; i < 64; ++i) {
+                const int fd = connect_from("127.0.0." + std::to_string(2 + a), server.port());
+                if (fd >= 0) attackers.push_back({fd});
+            }
+        std::atomic<bool> attacking = true;
+        std::thread attack([&] {
+            char buffer[4096];
+            while (attacking) {
+                for (Attacker& attacker : attackers) {
+                    if (attacker.sent < requests.size()) {
+                        const ssize_t n = send(attacker.fd, requests.data() + attacker.sent,
+                                               requests.size() - attacker.sent,
+                                               MSG_NOSIGNAL | MSG_DONTWAIT);
+                        if (n > 0) attacker.sent += static_cast<size_t>(n);
+                    }
+                    recv(attacker.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+                }
+                for (int i = 0; i < 20 && attacking; ++i) std::this_thread::sleep_for(100ms);
+            }
+        });
+        double peak_mb = 0;
+        std::vector<double> newcomer_ms;
+        int unanswered = 0;
+        for (const auto end = Clock::now() + attack_time; Clock::now() < end;) {
+            const auto sent = Clock::now();
+            const std::string reply = scored::testing::exchange(
+                "127.0.0." + std::to_string(100 + newcomer_ms.size() % 100), server.port(),
+                "/bench", 10s);
+            newcomer_ms.push_back(
+                std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
+            unanswered += !reply.starts_with("HTTP/1.1 200");
+            for (int i = 0; i < 4; ++i) {
+                peak_mb = std::max(peak_mb, resident_memory(server.pid()).now_mb);
+                std::this_thread::sleep_for(250ms);
+            }
+        }
+        const Resident after = resident_memory(server.pid());
+        const std::string metrics =
+            scored::testing::http_get(server.admin_port(), "/metrics").body;
+        attacking = false;
+        attack.join();
+        for (const Attacker& attacker : attackers) close(attacker.fd);
+        const double slowest_ms = percentile(newcomer_ms, 1);
+        std::printf("  %3zu connections from %d address(es), --max-connections %d: resident %5.1f "
+                    "MB before, peak %5.1f MB (VmHWM %5.1f; goal < %.0f: %s)\n"
+                    "      newcomers %zu, unanswered %d, median %6.1f ms, slowest %6.1f ms (goal "
+                    "< 1000: %s)\n",
+                    attackers.size(), addresses,
+                    phase.max_connections > 0 ? phase.max_connections : 10'000, before.now_mb,
+                    peak_mb, after.peak_mb, phase.goal_mb, verdict(after.peak_mb < phase.goal_mb),
+                    newcomer_ms.size(), unanswered, percentile(newcomer_ms, 0.5), slowest_ms,
+                    verdict(unanswered == 0 && slowest_ms < 1000));
+        std::printf("      at the end: open %ld, output pauses %ld, closed as slow readers %ld, "
+                    "evicted %ld, buffered %ld bytes\n",
+                    metric(metrics, "scored_open_connections"),
+                    metric(metrics, "scored_output_pauses_total"),
+                    metric(metrics, "scored_stalled_writes_total"),
+                    metric(metrics, "scored_connections_evicted_total"),
+                    metric(metrics, "scored_connection_buffer_bytes"));
+        std::fflush(stdout);
+        ok = ok && unanswered == 0;
+    }
+    return ok;
+}
+
 }  // namespace
 
 int main() {
@@ -355,6 +483,7 @@ int main() {
                 std::thread::hardware_concurrency(), wrk_connections, wrk_seconds, read_rounds);
     bool ok = measure("SQLite", dir, dir.file("reads.db"), dir.file("writes.db"), 1, true);
     ok = measure_under_attack(dir) && ok;
+    ok = measure_pipelined_read_attack(dir) && ok;
     if (scored::testing::postgres_cluster_url()) {
         for (const int processes : {1, 2}) {
             const TestDatabase reads(dir), writes(dir);

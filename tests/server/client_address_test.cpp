@@ -24,6 +24,28 @@ TEST(ClientNetwork, IPv4StandsForItselfAndIPv6ForItsSlash64) {
         EXPECT_EQ(client_network(address), network) << address;
 }
 
+TEST(ClientNetwork, AClientCountsInItsWiderNetworks) {
+    struct Case {
+        const char* address;
+        NetworkPrefixes prefixes;
+        ClientGroups groups;
+    };
+    const Case cases[] = {
+        {"1.2.3.4", {}, {"1.2.3.4", "1.2.3.0/24", ""}},
+        {"::ffff:1.2.3.4", {}, {"1.2.3.4", "1.2.3.0/24", ""}},
+        {"2001:db8:1:2:a:b:c:d", {}, {"2001:db8:1:2::/64", "2001:db8:1::/56", "2001:db8:1::/48"}},
+        {"2001:db8:1:2ff::1", {}, {"2001:db8:1:2ff::/64", "2001:db8:1:200::/56", "2001:db8:1::/48"}},
+        // a prefix no wider than the tier below counts no wider network
+        {"1.2.3.4", {.ipv4_network = 32}, {"1.2.3.4", "", ""}},
+        {"1.2.3.4", {.ipv4_network = 16}, {"1.2.3.4", "1.2.0.0/16", ""}},
+        {"2001:db8:1:2::1", {.ipv6_network = 64, .ipv6_site = 48}, {"2001:db8:1:2::/64", "", "2001:db8:1::/48"}},
+        {"2001:db8:1:2::1", {.ipv6_network = 48, .ipv6_site = 56}, {"2001:db8:1:2::/64", "2001:db8:1::/48", ""}},
+        {"not an address", {}, {"not an address", "", ""}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(client_groups(c.address, c.prefixes), c.groups) << c.address;
+}
+
 TEST(TrustedProxies, TheClientIsTheLastUntrustedHopOfATrustedPeersHeader) {
     const TrustedProxies trusted({"10.0.0.0/8", "fd00::/8", "192.0.2.7"});
     struct Case {

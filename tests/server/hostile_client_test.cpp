@@ -23,7 +23,9 @@ TEST(ScoreServerUnderAttack, KeepsServingNormalClientsAndLosesNoAnsweredWrite) {
     // server out of room for more.
     ServerProcess server(dir, "attacked.log", dir.file("scores.db"),
                          {"--head-timeout", "2", "--timeout", "2",
-                          "--max-connections-per-address", "40"},
+                          "--max-connections-per-address", "40",
+                          // the attackers' 127.0.0.x count as separate networks, not one /24
+                          "--ipv4-network", "32"},
                          /*descriptor_limit*/ 200);
     ASSERT_GT(server.port(), 0) << server.log();
 

@@ -20,9 +20,12 @@
 
 namespace scored::testing {
 
-// A connection from the given loopback source address (127.0.0.x) to the port, or -1.
-inline int connect_from(const std::string& source, int port) {
+// A connection from the given loopback source address (127.0.0.x) to the port, or -1; with a
+// `receive_buffer`, the kernel holds only about that many bytes the client has not read.
+inline int connect_from(const std::string& source, int port, int receive_buffer = 0) {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && receive_buffer > 0)
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
     sockaddr_in local{};
     local.sin_family = AF_INET;
     inet_pton(AF_INET, source.c_str(), &local.sin_addr);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <mutex>
 #include <set>
+#include <sstream>
 
 #include "hostile_clients.h"
 #include "server_process.h"
@@ -105,6 +106,71 @@ TEST(ScoreServerProcess, ClientsClosingMidPipelineDoNotStopIt) {
     }
     EXPECT_EQ(http_get(server.port(), "/net_counter.php?f=alive").body, "1\r\n") << server.log();
     EXPECT_EQ(server.signal_and_wait(SIGTERM), 0) << "the server ended before it was stopped";
+}
+
+// Every refusal the front answers itself is logged with its reason, the same one from the same
+// client once per interval however often it comes (its repeats counted in one later line).
+TEST(ScoreServerProcess, EachKindOfRefusalIsLoggedOnce) {
+    TempDir dir;
+    ServerProcess server(dir, "server.log", dir.file("scores.db"),
+                         {"--max-connections-per-address", "8", "--max-replay-kib", "1"});
+    ASSERT_GT(server.port(), 0) << server.log();
+    struct Refusal {
+        std::string request;
+        std::string line;  // what the log says after the client's address
+    };
+    const Refusal refusals[] = {
+        {"GET /main HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
+         "refused 400: Transfer-Encoding is not accepted"},
+        {"GET /main HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello",
+         "refused 400: a GET request carries no body"},
+        {"GET /main HTTP/1.1\r\nX-A: b\r\n c\r\n\r\n", "refused 400: folded or empty header line"},
+        {"GET /main HTTP/1.1\r\nX-A: " + std::string(9000, 'a') + "\r\n\r\n",
+         "refused 400: request head too large"},
+        {"POST /net_replay.php HTTP/1.1\r\nContent-Length: 2048\r\n\r\n",
+         "refused 413: request body too large"},
+    };
+    for (const Refusal& refusal : refusals)
+        for (int i = 0; i < 3; ++i) {
+            const int fd = testing::connect_from("127.0.0.1", server.port());
+            send(fd, refusal.request.data(), refusal.request.size(), MSG_NOSIGNAL);
+            EXPECT_TRUE(testing::read_until_closed(fd, 30s).starts_with("HTTP/1.1 4"))
+                << refusal.line;
+            close(fd);
+        }
+    // Eight connections from an address that may hold eight, then three more.
+    std::vector<int> held;
+    for (int i = 0; i < 8; ++i) held.push_back(testing::connect_from("127.0.0.7", server.port()));
+    for (int i = 0; i < 3; ++i) {
+        const int fd = testing::connect_from("127.0.0.7", server.port());
+        EXPECT_TRUE(testing::read_until_closed(fd, 30s).starts_with("HTTP/1.1 429"));
+        close(fd);
+    }
+    for (const int fd : held) close(fd);
+
+    std::vector<std::pair<std::string, std::string>> expected;
+    for (const Refusal& refusal : refusals) expected.emplace_back("127.0.0.1 ", refusal.line);
+    expected.emplace_back("127.0.0.7 ", "refused 429: too many connections from this address");
+    for (const auto& [client, line] : expected) {
+        // Lines reach the log within a moment; the count of the repeats only once the
+        // interval has ended, if the test took that long.
+        std::string log;
+        for (auto deadline = std::chrono::steady_clock::now() + 30s;
+             std::chrono::steady_clock::now() < deadline &&
+             (log = server.log()).find(client + line + "\n") == std::string::npos;)
+            std::this_thread::sleep_for(20ms);
+        int first = 0, counts = 0;
+        std::istringstream lines(log);
+        for (std::string text; std::getline(lines, text);) {
+            if (text.ends_with(" " + client + line)) ++first;
+            if (text.find(" " + client + line + " (") != std::string::npos) {
+                ++counts;
+                EXPECT_NE(text.find("(2 more in the last "), std::string::npos) << text;
+            }
+        }
+        EXPECT_EQ(first, 1) << line << "\n" << log;
+        EXPECT_LE(counts, 1) << line << "\n" << log;
+    }
 }
 
 // Only this process's own loops share its port, and SIGHUP moves the log to a fresh file.

@@ -16,7 +16,9 @@ TEST(ServerConfig, EveryOptionReachesItsSetting) {
          "--timeout", "7", "--max-requests-per-connection", "50", "--db-timeout", "2",
          "--write-queue", "900", "--trusted-proxy", "10.0.0.0/8", "--trusted-proxy", "fd00::1",
          "--admin-port", "0", "--admin-listen", "::1", "--log-file", "/var/log/scored.log",
-         "--pending-replays-per-network", "4", "--pending-replays", "40", "--rejected-replay-days", "0"});
+         "--pending-replays-per-network", "4", "--pending-replays", "40", "--rejected-replay-days", "0",
+         "--ipv4-network", "32", "--ipv6-network", "60", "--ipv6-site", "40",
+         "--network-allowance", "2", "--min-rate", "0", "--body-memory", "16"});
     ASSERT_EQ(line.error, "");
     const ServerConfig& c = line.config;
     EXPECT_EQ(c.max_connections, 500);
@@ -33,6 +35,12 @@ TEST(ServerConfig, EveryOptionReachesItsSetting) {
     EXPECT_EQ(c.pending_replays_per_network, 4);
     EXPECT_EQ(c.pending_replays, 40);
     EXPECT_EQ(c.rejected_replay_days, 0);
+    EXPECT_EQ(c.network_prefixes.ipv4_network, 32);
+    EXPECT_EQ(c.network_prefixes.ipv6_network, 60);
+    EXPECT_EQ(c.network_prefixes.ipv6_site, 40);
+    EXPECT_EQ(c.network_allowance, 2);
+    EXPECT_EQ(c.min_transfer_rate, 0);
+    EXPECT_EQ(c.body_memory_mib, 16);
 
     const ServerConfig defaults = parse_command_line({}).config;
     EXPECT_EQ(defaults.admin_port, -1) << "no admin port unless asked for";
@@ -52,12 +60,21 @@ TEST(ServerConfig, BadValuesAreRefused) {
              {"--pending-replays-per-network", "0"},
              {"--pending-replays", "0"},
              {"--rejected-replay-days", "-1"},
+             {"--ipv4-network", "33"},
+             {"--ipv6-network", "65"},
+             {"--network-allowance", "0"},
+             {"--body-memory", "0"},
              {"--db-timeout"}}) {
         const CommandLine line = parse_command_line(args);
         EXPECT_NE(line.error.find("option " + args.front() + " needs a valid value"),
                   std::string::npos)
             << args.front() << ": " << line.error;
     }
+}
+
+TEST(ServerConfig, TheBodyBudgetHoldsTheLargestUpload) {
+    EXPECT_EQ(parse_command_line({"--body-memory", "1", "--max-replay-kib", "1024"}).error, "");
+    EXPECT_NE(parse_command_line({"--body-memory", "1", "--max-replay-kib", "1025"}).error, "");
 }
 
 TEST(ServerConfig, ThePasswordIsTheFirstLineOfItsFile) {

@@ -85,16 +85,21 @@ public:
         return {std::istreambuf_iterator<char>(in), {}};
     }
 
+    // The port of --admin-port, -1 without one.
+    int admin_port() const { return logged_port("health and metrics on 127.0.0.1:"); }
+
 private:
     // The program logs "listening on 127.0.0.1:PORT" once it accepts connections.
-    int wait_for_port() const {
+    int wait_for_port() const { return logged_port("listening on 127.0.0.1:"); }
+
+    // The port in the log line that starts with `announcement`, waiting for it a while.
+    int logged_port(const std::string& announcement) const {
         using namespace std::chrono_literals;
-        const std::string listening = "listening on 127.0.0.1:";
         for (auto deadline = std::chrono::steady_clock::now() + 10s;
              pid_ > 0 && std::chrono::steady_clock::now() < deadline;) {
             const std::string text = log();
-            if (const size_t at = text.find(listening); at != std::string::npos)
-                return std::atoi(text.c_str() + at + listening.size());
+            if (const size_t at = text.find(announcement); at != std::string::npos)
+                return std::atoi(text.c_str() + at + announcement.size());
             std::this_thread::sleep_for(10ms);
         }
         return -1;
