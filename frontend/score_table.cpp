@@ -30,9 +30,6 @@ void store_game_replay(const ScoreEntry& entry) {
     }
 }
 
-void alert_if_table_not_saved(const kit::SaveResult& result) {
-    alert_if_not_saved(result, "The high scores could not be saved:", "The score file keeps the table it had before.");
-}
 
 void show_local_rows() {
     auto& rows = score_window().local;
@@ -64,7 +61,8 @@ void load_score_table() {
         // written the placeholders stay in memory and the game goes on without a file.
         clear_score_table();
         default_score_table();
-        alert_if_table_not_saved(save_score_table());
+        alert_if_not_saved(save_score_table(), "The high scores cannot be kept here:",
+                           "The game goes on; its scores last until it ends.");
         loaded = read_score_file(score_file_name);
         if (!loaded) loaded = table.entries;
     }
@@ -82,7 +80,10 @@ kit::SaveResult save_score_table() {
     return saved;
 }
 
-void save_score_table_or_alert() { alert_if_table_not_saved(save_score_table()); }
+void save_score_table_or_alert() {
+    alert_if_not_saved(save_score_table(), "The high scores could not be saved:",
+                       "The score file keeps the table it had before.");
+}
 
 std::optional<std::string> replay_of_entry(const ScoreEntry& entry) {
     if (auto stored = stored_replay(entry)) return stored;

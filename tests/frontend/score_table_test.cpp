@@ -80,7 +80,7 @@ TEST_F(ScoreTable, AFileThatCannotBeCreatedLeavesPlaceholdersInMemory) {
     q::load_score_table();  // must come back, not retry forever
     hl::on_flip(nullptr);
     ASSERT_EQ(alerts.size(), 1u) << "the player is told the table cannot be kept";
-    EXPECT_EQ(alerts[0].rfind("The high scores could not be saved:|renaming Quorvane.sco.new: ", 0), 0u) << alerts[0];
+    EXPECT_EQ(alerts[0].rfind("The high scores cannot be kept here:|renaming Quorvane.sco.new: ", 0), 0u) << alerts[0];
     EXPECT_EQ(q::score_table().entries.size(), 5u);
     EXPECT_EQ(row_text(q::score_window().local[0]), "---------------,0,0");
     q::play().score = 10;
