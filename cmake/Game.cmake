@@ -58,3 +58,7 @@ endif()
 # The replay verifier a score server runs on uploaded replays (one line out, see its source).
 add_executable(quorvane-verify replay/verify_main.cpp)
 target_link_libraries(quorvane-verify PRIVATE quorvane_game kit project_warnings)
+
+# The programs' own sources round like the library's (tests/build checks every compile line).
+target_compile_options(quorvane PRIVATE -ffp-contract=off -fno-fast-math)
+target_compile_options(quorvane-verify PRIVATE -ffp-contract=off -fno-fast-math)

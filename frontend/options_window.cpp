@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "frontend/main_menu.h"
+#include "frontend/save_alert.h"
 #include "kit/graphics.h"
 #include "orbel/label.h"
 #include "orbel/skin.h"
@@ -78,8 +79,9 @@ void options_frame() {
     if (volume_set) request_sound("ShipShoot", 1);
 
     if (w.ok->clicked()) {
-        write_settings(settings_file_name, settings());
+        const kit::SaveResult saved = write_settings(settings_file_name, settings());
         hide_window(*w.window);
+        alert_if_not_saved(saved, "The options could not be saved:", "They stay in force until the game ends.");
     }
     if (w.cancel->clicked()) cancel_options();
 }

@@ -20,7 +20,7 @@ std::string file_name(const ScoreEntry& entry) {
 
 std::string replay_path(const ScoreEntry& entry) { return std::string(replay_folder) + "/" + file_name(entry); }
 
-bool store_replay(const ScoreEntry& entry, const std::string& bytes) {
+kit::SaveResult store_replay(const ScoreEntry& entry, const std::string& bytes) {
     std::error_code error;
     std::filesystem::create_directories(replay_folder, error);
     return kit::replace_file(replay_path(entry), bytes);

@@ -15,8 +15,8 @@ namespace quorvane {
 inline constexpr const char* replay_folder = "replays";
 
 std::string replay_path(const ScoreEntry& entry);
-// Writes the replay of the entry's game; false when it could not be written.
-bool store_replay(const ScoreEntry& entry, const std::string& bytes);
+// Writes the replay of the entry's game (kit::replace_file); the result says why when it failed.
+kit::SaveResult store_replay(const ScoreEntry& entry, const std::string& bytes);
 // The entry's replay; nothing when the game has none (placeholders, games from older versions).
 std::optional<std::string> stored_replay(const ScoreEntry& entry);
 // Removes the replays of games no longer in the table.

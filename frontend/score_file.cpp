@@ -91,7 +91,7 @@ std::string encode_score_records(const std::vector<ScoreEntry>& entries) {
     return out;
 }
 
-bool write_score_file(const std::string& path, const std::vector<ScoreEntry>& entries) {
+kit::SaveResult write_score_file(const std::string& path, const std::vector<ScoreEntry>& entries) {
     return kit::replace_file(path, encode_score_records(entries));
 }
 

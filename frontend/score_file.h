@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "kit/stream.h"
+
 namespace quorvane {
 
 struct ScoreEntry {
@@ -29,9 +31,9 @@ std::optional<std::vector<ScoreEntry>> read_score_file(const std::string& path);
 // The same from the file's bytes.
 std::vector<ScoreEntry> parse_score_records(std::string_view bytes);
 
-// Replaces the file with these records: written beside it first, then renamed over it, so a
-// crash while saving leaves the old file whole. False when it could not be written.
-bool write_score_file(const std::string& path, const std::vector<ScoreEntry>& entries);
+// Replaces the file with these records (kit::replace_file: a failed save or a crash leaves the old
+// file whole); the result says why when they could not be saved.
+kit::SaveResult write_score_file(const std::string& path, const std::vector<ScoreEntry>& entries);
 // The bytes write_score_file stores.
 std::string encode_score_records(const std::vector<ScoreEntry>& entries);
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "frontend/replay_store.h"
+#include "frontend/save_alert.h"
 #include "frontend/score_window.h"
 #include "frontend/text_number.h"
 #include "game/play_state.h"
@@ -14,12 +15,21 @@ namespace {
 
 constexpr std::size_t shown_rows = 5;
 
+// The replay of the game that just ended, when it is the entry's game.
+const Replay* finished_replay_of(const ScoreEntry& entry) {
+    const auto& replay = finished_replay();
+    if (!replay || replay->final_score != entry.score || replay->final_level != entry.level) return nullptr;
+    return &*replay;
+}
+
 // The replay of the game that just ended goes beside the score file with its entry.
 void store_game_replay(const ScoreEntry& entry) {
-    const auto& replay = finished_replay();
-    if (!replay || replay->final_score != entry.score || replay->final_level != entry.level) return;
-    store_replay(entry, encode_replay(*replay));
+    if (const Replay* replay = finished_replay_of(entry)) {
+        alert_if_not_saved(store_replay(entry, encode_replay(*replay)), "The replay of this game could not be kept:",
+                           "Its score is in the table all the same.");
+    }
 }
+
 
 void show_local_rows() {
     auto& rows = score_window().local;
@@ -51,7 +61,8 @@ void load_score_table() {
         // written the placeholders stay in memory and the game goes on without a file.
         clear_score_table();
         default_score_table();
-        save_score_table();
+        alert_if_not_saved(save_score_table(), "The high scores cannot be kept here:",
+                           "The game goes on; its scores last until it ends.");
         loaded = read_score_file(score_file_name);
         if (!loaded) loaded = table.entries;
     }
@@ -63,9 +74,21 @@ void load_score_table() {
     show_local_rows();
 }
 
-void save_score_table() {
-    write_score_file(score_file_name, score_table().entries);
-    prune_replays(score_table().entries);
+kit::SaveResult save_score_table() {
+    kit::SaveResult saved = write_score_file(score_file_name, score_table().entries);
+    if (saved) prune_replays(score_table().entries);
+    return saved;
+}
+
+void save_score_table_or_alert() {
+    alert_if_not_saved(save_score_table(), "The high scores could not be saved:",
+                       "The score file keeps the table it had before.");
+}
+
+std::optional<std::string> replay_of_entry(const ScoreEntry& entry) {
+    if (auto stored = stored_replay(entry)) return stored;
+    if (const Replay* replay = finished_replay_of(entry)) return encode_replay(*replay);
+    return std::nullopt;
 }
 
 void clear_score_table() { score_table().entries.clear(); }

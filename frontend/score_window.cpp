@@ -1,7 +1,7 @@
 #include "frontend/score_window.h"
 
 #include "frontend/online_scores.h"
-#include "frontend/replay_store.h"
+#include "frontend/score_table.h"
 #include "frontend/text_number.h"
 #include "kit/graphics.h"
 #include "orbel/skin.h"
@@ -90,7 +90,7 @@ void send_best_score() {
     post_score(entry.name, entry.score, entry.level);
     // The game behind the score goes too, for the server to play it again; placeholders and games
     // of older versions have none.
-    if (const auto replay = stored_replay(entry)) post_replay(entry.name, entry.score, entry.level, *replay);
+    if (const auto replay = replay_of_entry(entry)) post_replay(entry.name, entry.score, entry.level, *replay);
     close_score_exchange();
 }
 

@@ -69,8 +69,10 @@ def run(frames, held=0, played=True, presses={}):
     if presses:
         out += bytes([sum(1 << c for c in presses)]) + b"".join(varint(presses[c]) for c in sorted(presses))
     return out
-runs = [run(40), run(1, 0x10, presses={4: 1}), run(60, 0x11), run(20, played=False), run(1, 0x02, presses={1: 1, 4: 2}), run(158, 0x06)]
-frames = 40 + 1 + 60 + 20 + 1 + 158
+# As the game records: a paused first frame, pauses of two frames or more, presses of held controls.
+runs = [run(1, played=False), run(39), run(1, 0x10, presses={4: 1}), run(60, 0x11), run(20, played=False),
+        run(1, 0x12, presses={1: 1, 4: 2}), run(158, 0x06)]
+frames = 1 + 39 + 1 + 60 + 20 + 1 + 158
 body = (b"QRPL" + struct.pack("<HHIqBiiiIiiQ", 1, 1, 11, 50000, 2, 250, -1, 6, 75, 120, 1, 0x1234) +
         varint(len(runs)) + b"".join(runs) + varint((frames - 1) // 75) + struct.pack("<Q", 0xFEED) * ((frames - 1) // 75))
 write("replay", "made_up_280_frames.qrp", body + struct.pack("<I", zlib.crc32(body)))

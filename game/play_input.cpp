@@ -1,5 +1,7 @@
 #include "game/play_input.h"
 
+#include <algorithm>
+
 #include "kit/input.h"
 #include "shell/controls.h"
 
@@ -57,7 +59,7 @@ int control_presses(int which) {
         return static_cast<int>(presses);
     }
     const int presses = presses_live(sources[which]);
-    taken += static_cast<std::uint32_t>(presses);
+    taken = std::min(taken + static_cast<std::uint32_t>(presses), max_recorded_presses);
     return presses;
 }
 

@@ -13,6 +13,10 @@ inline constexpr int right = 0, left = 1, up = 2, down = 3, fire = 4;
 inline constexpr int count = 5;
 }  // namespace control
 
+// Presses of one control kept for a frame at most. Gameplay only asks whether there were any, so
+// a frame that took more (after a stall, presses pile up) plays the same with this many.
+inline constexpr std::uint32_t max_recorded_presses = 255;
+
 // One frame's reads: the controls seen held, and the presses taken, per control.
 struct ControlFrame {
     std::uint8_t held = 0;  // bit per control

@@ -14,6 +14,8 @@ void reset_play_state() {
     p.score_counted = 0;
     p.lives = 5;
     p.level = 1;
+    // The last rock pass of the game before counted its field: a new game has seen none yet.
+    p.rock_count = 0;
 }
 
 void add_score(int points) { play().score_pending += points; }

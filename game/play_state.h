@@ -28,6 +28,8 @@ struct PlayState {
 
 PlayState& play();
 
+// The play state of a new game: score, lives, level and the rock count as at the program's start
+// (the ship, its weapon and the score's count-up timer are the caller's).
 void reset_play_state();
 void add_score(int points);
 void tick_score();

@@ -114,7 +114,7 @@ void quit_game() {
     clear_banners();
     clear_flashes();
     clear_sound_bank();
-    save_score_table();
+    save_score_table_or_alert();
     clear_score_table();
     end_process(0);
 }

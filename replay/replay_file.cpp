@@ -95,7 +95,7 @@ std::string read_run(Reader& r, FrameRun& run) {
     std::uint64_t frames = 0;
     std::uint8_t flags = 0;
     if (!r.varint(frames) || !r.fixed(flags)) return "cut short in the frames";
-    if (frames == 0 || frames > max_replay_frames) return "a run of " + std::to_string(frames) + " frames";
+    if (frames == 0 || frames > max_replay_slots) return "a run of " + std::to_string(frames) + " frames";
     if (flags & ~(held_bits | flag_played | flag_presses)) return "unknown frame flags";
     run.frames = static_cast<std::uint32_t>(frames);
     run.played = (flags & flag_played) != 0;
@@ -103,12 +103,15 @@ std::string read_run(Reader& r, FrameRun& run) {
     if (flags & flag_presses) {
         std::uint8_t pressed = 0;
         if (!r.fixed(pressed)) return "cut short in the frames";
-        if (pressed == 0 || (pressed & ~held_bits)) return "bad press mask";
+        if (pressed == 0) return "bad press mask";
+        // Gameplay takes a control's presses only after finding it held.
+        if (pressed & ~run.reads.held) return "a press of a control not held";
         for (int c = 0; c < control::count; ++c) {
             if (!(pressed & (1u << c))) continue;
             std::uint64_t count = 0;
             if (!r.varint(count)) return "cut short in the frames";
-            if (count == 0 || count > 0xFFFF) return "bad press count";
+            if (count == 0) return "bad press count";
+            if (count > max_recorded_presses) return std::to_string(count) + " presses of a control in one frame";
             run.reads.presses[static_cast<std::size_t>(c)] = static_cast<std::uint32_t>(count);
         }
     }
@@ -122,6 +125,12 @@ std::string read_run(Reader& r, FrameRun& run) {
 std::uint64_t Replay::frame_count() const {
     std::uint64_t n = 0;
     for (const auto& run : runs) n += run.frames;
+    return n;
+}
+
+std::uint64_t Replay::played_frame_count() const {
+    std::uint64_t n = 0;
+    for (const auto& run : runs) n += run.played ? run.frames : 0;
     return n;
 }
 
@@ -183,13 +192,17 @@ DecodedReplay decode_replay(std::string_view bytes) {
 
     std::uint64_t run_count = 0;
     if (!r.varint(run_count)) return fail("cut short in the frames");
-    if (run_count == 0 || run_count > max_replay_frames) return fail("bad run count");
-    std::uint64_t frames = 0;
+    if (run_count == 0 || run_count > max_replay_slots) return fail("bad run count");
+    std::uint64_t frames = 0, played = 0;
     for (std::uint64_t i = 0; i < run_count; ++i) {
         FrameRun run;
         if (auto why = read_run(r, run); !why.empty()) return fail(why);
+        if (i == 0 && run.played) return fail("a played first frame");
+        if (i > 0 && !run.played && run.frames == 1) return fail("a one-frame pause");
         frames += run.frames;
-        if (frames > max_replay_frames) return fail("more than " + std::to_string(max_replay_frames) + " frames");
+        played += run.played ? run.frames : 0;
+        if (played > max_replay_frames) return fail("more than " + std::to_string(max_replay_frames) + " frames of play");
+        if (frames > max_replay_slots) return fail("more than " + std::to_string(max_replay_slots) + " frames");
         replay.runs.push_back(run);
     }
 

@@ -15,6 +15,7 @@
 //   varint run count, then runs of equal frames:
 //        varint frames, u8 flags (bits 0-4 controls held, bit 6 a frame of play, bit 7 presses
 //        follow), then with bit 7: u8 mask of controls pressed, a varint count per set bit
+//        (1 to max_recorded_presses, of held controls only)
 //   varint checkpoint count (frames - 1) / interval, then a u64 state hash after every interval
 //   u32  CRC-32 of every byte before it
 #pragma once
@@ -30,8 +31,10 @@
 namespace quorvane {
 
 inline constexpr std::uint16_t replay_format_version = 1;
-// Bounds for files from elsewhere: four hours of frames, and the bytes such a file may take.
+// Bounds for files from elsewhere: four hours of play (paused frames do not count), four days of
+// frames in all, and the bytes such a file may take.
 inline constexpr std::uint64_t max_replay_frames = 4ull * 3600 * 75;
+inline constexpr std::uint64_t max_replay_slots = 4ull * 24 * 3600 * 75;
 inline constexpr std::size_t max_replay_bytes = 4 * 1024 * 1024;
 
 struct ReplayStart {
@@ -64,7 +67,8 @@ struct Replay {
     std::vector<FrameRun> runs;
     std::vector<std::uint64_t> checkpoints;
 
-    std::uint64_t frame_count() const;
+    std::uint64_t frame_count() const;         // every frame, paused ones included
+    std::uint64_t played_frame_count() const;  // the frames of play alone
     // Adds a frame, joining the last run when it reads the same.
     void append_frame(bool played, const ControlFrame& reads);
     bool operator==(const Replay&) const = default;
@@ -72,7 +76,10 @@ struct Replay {
 
 std::string encode_replay(const Replay& replay);
 
-// The replay, or the reason the bytes are not one (damaged, cut short, out of bounds).
+// The replay, or the reason the bytes are not one: damaged, cut short, out of bounds, or holding
+// what the game never records. A game starts with a paused frame (the one "New Game" was clicked
+// in), a pause lasts at least two frames (the one Esc was pressed in and the menu's), controls
+// are pressed only while held, and no more presses are kept for a frame than the recorder keeps.
 struct DecodedReplay {
     std::optional<Replay> replay;
     std::string error;

@@ -1,5 +1,6 @@
 #include "replay/verify.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "game/gameplay_version.h"
@@ -58,8 +59,8 @@ private:
     bool drawing_recorded_;
 };
 
-// The gameplay clock in milliseconds is an int: starts later than 20 days into a run leave no
-// room for the longest replay before it would overflow.
+// The gameplay clock in milliseconds is an int, which overflows after 24.8 days: a start later
+// than 20 days into a run would leave no room for the longest replay (max_replay_slots).
 constexpr std::int64_t latest_start_slot = 20ll * 24 * 3600 * frame_slots_per_second;
 
 // What a game of this version can start from: any weapon class (a new game from the menu keeps
@@ -108,16 +109,22 @@ Verdict play_again(const Replay& replay, Verdict v) {
     start_replayed_game(replay.start);
     const std::uint32_t final_checkpoint = static_cast<std::uint32_t>(replay.checkpoints.size()) + 1;
     const std::uint64_t last_frame = replay.frame_count();
+    const std::uint64_t interval = replay.checkpoint_interval;
     std::uint64_t frame = 0;
     for (const FrameRun& run : replay.runs) {
-        for (std::uint32_t i = 0; i < run.frames; ++i) {
-            ++frame;
+        for (std::uint64_t left = run.frames; left > 0;) {
+            // A paused frame moves nothing but the clock, so the paused frames up to the next
+            // checkpoint pass in one step: a long pause costs no more than its checkpoints.
+            const std::uint64_t step = run.played ? 1 : std::min(left, interval - frame % interval);
+            left -= step;
+            frame += step;
+            game_clock().slot += static_cast<std::int64_t>(step - 1);
             replay_frame(run.reads);
             if (run.played) update_game();
             if (replay_end()) {
                 const ReplayEnd end = *replay_end();
                 if (frame != last_frame) {
-                    return mismatch(v, static_cast<std::uint32_t>(frame / replay.checkpoint_interval) + 1,
+                    return mismatch(v, static_cast<std::uint32_t>(frame / interval) + 1,
                                     "the game ended at frame " + std::to_string(frame));
                 }
                 if (end.score != replay.final_score || end.level != replay.final_level || end.hash != replay.final_hash) {
@@ -129,8 +136,8 @@ Verdict play_again(const Replay& replay, Verdict v) {
                 return v;
             }
             // No periodic hash is kept for the last frame: the final state's hash stands for it.
-            if (frame % replay.checkpoint_interval == 0 && frame != last_frame) {
-                const std::size_t index = frame / replay.checkpoint_interval - 1;
+            if (frame % interval == 0 && frame != last_frame) {
+                const std::size_t index = frame / interval - 1;
                 if (gameplay_state_hash() != replay.checkpoints[index]) {
                     return mismatch(v, static_cast<std::uint32_t>(index + 1), "state differs at frame " + std::to_string(frame));
                 }
@@ -155,8 +162,8 @@ Verdict verify_replay(std::string_view bytes, std::uint64_t max_frames) {
     v.level = replay.final_level;
     v.frames = replay.frame_count();
     v.gameplay_version = replay.gameplay_version;
-    if (v.frames > max_frames) {
-        v.detail = std::to_string(v.frames) + " frames, over the limit of " + std::to_string(max_frames);
+    if (const std::uint64_t played = replay.played_frame_count(); played > max_frames) {
+        v.detail = std::to_string(played) + " frames of play, over the limit of " + std::to_string(max_frames);
         return v;
     }
     if (replay.gameplay_version != gameplay_version) {

@@ -23,7 +23,8 @@ struct Verdict {
     std::uint16_t gameplay_version = 0;
 };
 
-// A replay longer than max_frames is refused as malformed before it is played.
+// A replay with more than max_frames frames of play (paused frames do not count) is refused as
+// malformed before it is played.
 Verdict verify_replay(std::string_view bytes, std::uint64_t max_frames = max_replay_frames);
 
 // The verdict as the one line quorvane-verify prints (without the line end).

@@ -150,7 +150,7 @@ Options:
                         one, shown in the log)
   --admin-listen ADDR   address of the admin port (default 127.0.0.1: this machine only)
   --log-file PATH       log to PATH instead of stderr; SIGHUP reopens it (for log rotation)
-  --max-replay-kib N    largest replay accepted, in KiB (default 512: over an hour of play)
+  --max-replay-kib N    largest replay accepted, in KiB (default 2048: four hours of play)
   --verify-workers N    replays verified at once by this server (default 1); 0 leaves the
                         queue to other servers sharing the PostgreSQL database
   --verifier PATH       the replay verifier (default: quorvane-verify beside this program,

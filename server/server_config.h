@@ -40,7 +40,7 @@ struct ServerConfig {
     // For PostgreSQL, when not in the URL (read from --db-password-file). Never log it.
     std::string database_password;
     // Replays sent with scores: the largest accepted, and how they are verified.
-    int max_replay_kib = 512;
+    int max_replay_kib = 2048;  // four hours of play, the longest game verified
     int verify_workers = 1;  // threads of this server verifying; 0 = leave it to other servers
     std::string verifier_program;  // empty: quorvane-verify beside the server, or on the PATH
     int verify_cpu_seconds = 60;

@@ -77,7 +77,7 @@ Settings read_settings(const std::string& path) {
     return bytes ? parse_settings(*bytes) : Settings{};
 }
 
-bool write_settings(const std::string& path, const Settings& s) { return kit::replace_file(path, format_settings(s)); }
+kit::SaveResult write_settings(const std::string& path, const Settings& s) { return kit::replace_file(path, format_settings(s)); }
 
 Settings& settings() {
     static Settings s;

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "kit/stream.h"
+
 namespace quorvane {
 
 struct Settings {
@@ -27,8 +29,8 @@ Settings parse_settings(std::string_view text);
 std::string format_settings(const Settings& settings);
 // The defaults when the file is missing or unreadable.
 Settings read_settings(const std::string& path);
-// Writes the whole file beside the old one, then renames it over; false when it failed.
-bool write_settings(const std::string& path, const Settings& settings);
+// Replaces the file (kit::replace_file); the result says why when it could not be saved.
+kit::SaveResult write_settings(const std::string& path, const Settings& settings);
 
 // The settings in force.
 Settings& settings();

@@ -21,23 +21,33 @@ namespace {
 using quorvane::Replay;
 using quorvane::Verdict;
 
-// Longer replays are read but not played: playing costs far more than reading.
+// Longer replays are read but not played: playing costs far more than reading (paused frames
+// pass in steps of a checkpoint interval, so they cost little).
 constexpr std::uint64_t max_frames_played = 300;
 
 void check_accepted(std::string_view bytes, const Replay& replay) {
     FUZZ_CHECK(bytes.size() <= quorvane::max_replay_bytes);
     FUZZ_CHECK(replay.checkpoint_interval > 0);
     FUZZ_CHECK(!replay.runs.empty());
-    std::uint64_t frames = 0;
+    // What the game records: a paused first frame, pauses of two frames or more after it, and
+    // presses (not too many) of held controls only.
+    FUZZ_CHECK(!replay.runs.front().played);
+    std::uint64_t frames = 0, played = 0;
     for (const auto& run : replay.runs) {
         FUZZ_CHECK(run.frames > 0);
+        FUZZ_CHECK(run.played || run.frames > 1 || &run == &replay.runs.front());
         FUZZ_CHECK((run.reads.held >> quorvane::control::count) == 0);
-        for (std::uint32_t presses : run.reads.presses) FUZZ_CHECK(presses <= 0xFFFF);
+        for (int c = 0; c < quorvane::control::count; ++c) {
+            const std::uint32_t presses = run.reads.presses[static_cast<std::size_t>(c)];
+            FUZZ_CHECK(presses <= quorvane::max_recorded_presses);
+            FUZZ_CHECK(presses == 0 || (run.reads.held >> c & 1) != 0);
+        }
         if (!run.played) FUZZ_CHECK(run.reads == quorvane::ControlFrame{});
         frames += run.frames;
+        played += run.played ? run.frames : 0;
     }
-    FUZZ_CHECK(frames == replay.frame_count());
-    FUZZ_CHECK(frames <= quorvane::max_replay_frames);
+    FUZZ_CHECK(frames == replay.frame_count() && played == replay.played_frame_count());
+    FUZZ_CHECK(played <= quorvane::max_replay_frames && frames <= quorvane::max_replay_slots);
     FUZZ_CHECK(replay.checkpoints.size() == (frames - 1) / replay.checkpoint_interval);
 
     // Numbers may come in longer forms than the writer's, so the file written again is at most as
@@ -77,7 +87,10 @@ void read(std::string_view bytes) {
     FUZZ_CHECK(decoded.replay.has_value() == decoded.error.empty());
     if (!decoded.replay) return;
     check_accepted(bytes, *decoded.replay);
-    if (decoded.replay->frame_count() <= max_frames_played) play(bytes, *decoded.replay);
+    const Replay& replay = *decoded.replay;
+    if (replay.played_frame_count() <= max_frames_played && replay.checkpoints.size() <= max_frames_played) {
+        play(bytes, replay);
+    }
 }
 
 }  // namespace

@@ -19,7 +19,9 @@ public:
     std::size_t read(void* buffer, std::size_t size) override;
     std::size_t write(const void* buffer, std::size_t size) override;
     bool eof() override;
-    void close() override { file_.close(); }
+    // The buffered bytes are written out first: false when that or the close fails. Closing a
+    // closed stream again loses nothing.
+    bool close() override { return !file_.is_open() || file_.close() != nullptr; }
 
 private:
     enum class Direction { none, reading, writing };

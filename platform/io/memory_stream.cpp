@@ -12,10 +12,11 @@ std::size_t MemoryStream::read(void* buffer, std::size_t size) {
     return count;
 }
 
-void MemoryStream::close() {
+bool MemoryStream::close() {
     owned_ = {};
     bytes_ = {};
     position_ = 0;
+    return true;
 }
 
 }  // namespace kit::detail

@@ -23,7 +23,7 @@ public:
     std::size_t read(void* buffer, std::size_t size) override;
     std::size_t write(const void*, std::size_t) override { return 0; }
     bool eof() override { return position_ >= bytes_.size(); }
-    void close() override;
+    bool close() override;
 
 private:
     std::vector<std::uint8_t> owned_;

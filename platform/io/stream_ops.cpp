@@ -6,9 +6,7 @@
 
 namespace kit {
 
-void close_stream(const StreamRef& stream) {
-    if (stream) stream->close();
-}
+bool close_stream(const StreamRef& stream) { return !stream || stream->close(); }
 
 bool stream_eof(const StreamRef& stream) { return !stream || stream->eof(); }
 

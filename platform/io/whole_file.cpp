@@ -1,6 +1,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "io/synced_file.h"
+#include "io/utf8_path.h"
 #include "kit/stream.h"
 
 namespace kit {
@@ -15,19 +17,16 @@ std::optional<std::string> read_file_head(const std::string& path, std::size_t m
     return bytes;
 }
 
-bool replace_file(const std::string& path, std::string_view bytes) {
-    const std::string temporary = path + ".new";
-    const auto stream = open_stream(temporary, false, true);
-    if (!stream) return false;
-    const bool written = write_bytes(stream, bytes.data(), bytes.size()) == bytes.size();
-    close_stream(stream);
-    std::error_code error;
-    if (written) std::filesystem::rename(temporary, path, error);
-    if (!written || error) {
-        std::filesystem::remove(temporary, error);
-        return false;
+SaveResult replace_file(const std::string& path, std::string_view bytes) {
+    const std::filesystem::path target = detail::path_from_utf8(path);
+    const std::filesystem::path temporary = detail::path_from_utf8(path + ".new");
+    if (std::string error = detail::write_synced_file(temporary, bytes); !error.empty()) return {false, std::move(error)};
+    if (std::string error = detail::rename_synced(temporary, target); !error.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);  // already gone when only the folder's sync failed
+        return {false, std::move(error)};
     }
-    return true;
+    return {true, {}};
 }
 
 }  // namespace kit

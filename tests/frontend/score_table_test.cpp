@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "front_end_fixture.h"
+#include "message_boxes.h"
 
 namespace front_end_test {
 namespace {
@@ -74,7 +75,12 @@ TEST_F(ScoreTable, ANewBestScorePushesTheRowsDownAndAnEqualOneDoesNotEnter) {
 
 TEST_F(ScoreTable, AFileThatCannotBeCreatedLeavesPlaceholdersInMemory) {
     fs::create_directory(q::score_file_name);  // nothing can be written under that name
-    q::load_score_table();                     // must come back, not retry forever
+    std::vector<std::string> alerts;
+    hl::on_flip(test_support::message_box_answerer("Not saved", alerts));
+    q::load_score_table();  // must come back, not retry forever
+    hl::on_flip(nullptr);
+    ASSERT_EQ(alerts.size(), 1u) << "the player is told the table cannot be kept";
+    EXPECT_EQ(alerts[0].rfind("The high scores cannot be kept here:|renaming Quorvane.sco.new: ", 0), 0u) << alerts[0];
     EXPECT_EQ(q::score_table().entries.size(), 5u);
     EXPECT_EQ(row_text(q::score_window().local[0]), "---------------,0,0");
     q::play().score = 10;

@@ -1,11 +1,13 @@
 // The front end inside the running game: the menu's buttons and sounds, the credits box, Esc
 // between play and menu, the game over with the name entry, and "Exit" writing the score file.
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
 #include "frontend/main_menu.h"
 #include "frontend/name_entry.h"
 #include "frontend/options_window.h"
+#include "frontend/replay_store.h"
 #include "frontend/score_table.h"
 #include "frontend/score_window.h"
 #include "game/ship.h"
@@ -29,13 +31,6 @@ protected:
         hl::clear_sound_events();
         frames(2);
     }
-
-    static std::shared_ptr<orbel::Button> button_in(const orbel::Window& window, const std::string& caption) {
-        for (const auto& child : window.children.snapshot())
-            if (child->kind_code() == orbel::kind::button && child->text == caption)
-                return std::static_pointer_cast<orbel::Button>(child);
-        return nullptr;
-    }
 };
 
 TEST_F(FrontEndTest, OptionsAndHighScoresPlayTheirSoundsAndTheWindowOpensAndCloses) {
@@ -49,6 +44,22 @@ TEST_F(FrontEndTest, OptionsAndHighScoresPlayTheirSoundsAndTheWindowOpensAndClos
     EXPECT_EQ(score_window().window->hidden, 0);
     click(*score_window().ok);
     EXPECT_EQ(score_window().window->hidden, 1);
+}
+
+TEST_F(FrontEndTest, OptionsThatCannotBeSavedAreToldAndTheMenuGoesOn) {
+    const std::string in_the_way = std::string(settings_file_name) + ".new";
+    std::filesystem::create_directory(in_the_way);
+    std::vector<std::string> alerts;
+    hl::on_flip(message_box_answerer("Not saved", alerts));
+    click(*main_menu().options);
+    click(*options_window().ok);
+    hl::on_flip(nullptr);
+    std::filesystem::remove(in_the_way);
+    ASSERT_EQ(alerts.size(), 1u) << ::testing::PrintToString(alerts);
+    EXPECT_EQ(alerts[0].rfind("The options could not be saved:|creating quorvane.cfg.new: ", 0), 0u) << alerts[0];
+    EXPECT_EQ(options_window().window->hidden, 1);
+    quick_click(*main_menu().new_game);  // the menu takes the next click
+    EXPECT_EQ(shell().game_state, screen::playing);
 }
 
 TEST_F(FrontEndTest, AQuickClickOnNewGameStartsTheGame) {
@@ -177,7 +188,7 @@ TEST_F(FrontEndTest, AGameOverBelowTheBestShowsNoWindow) {
 }
 
 // Quitting tears the game down, so this case starts the game afresh for itself.
-class ExitTest : public ::testing::Test {
+class ExitTest : public GameTest {
 protected:
     void SetUp() override { start_game_from_scratch(); }
     void TearDown() override { start_game_from_scratch(); }
@@ -206,6 +217,34 @@ TEST_F(ExitTest, ExitPlaysItsSoundAndWritesTheScoreFile) {
     EXPECT_EQ((*saved)[0].name, "ACE");
     EXPECT_EQ((*saved)[0].score, 4321);
     EXPECT_TRUE(score_table().entries.empty());
+}
+
+TEST_F(ExitTest, AScoreFileThatCannotBeSavedIsToldAndKeepsItsTableAndReplays) {
+    ASSERT_TRUE(write_score_file(score_file_name, {{300, "OLD", 2}}));
+    std::filesystem::create_directories(replay_folder);
+    const std::string kept_replay = std::string(replay_folder) + "/300-2.qrp";
+    std::ofstream(kept_replay) << "the game of 300";
+    const std::string in_the_way = std::string(score_file_name) + ".new";
+    std::filesystem::create_directory(in_the_way);
+    score_table().entries.front() = {4321, "ACE", 7};  // the table in memory no longer holds 300
+    std::vector<std::string> alerts;
+    hl::on_flip(message_box_answerer("Not saved", alerts));
+    shell().game_state = screen::menu;
+    try {
+        click(*main_menu().exit);
+        FAIL() << "Exit did not end the program";
+    } catch (const ProcessEnded& ended) {
+        EXPECT_EQ(ended.code, 0);
+    }
+    hl::on_flip(nullptr);
+    std::filesystem::remove(in_the_way);
+    ASSERT_EQ(alerts.size(), 1u) << ::testing::PrintToString(alerts);
+    EXPECT_EQ(alerts[0].rfind("The high scores could not be saved:|creating Quorvane.sco.new: ", 0), 0u) << alerts[0];
+    const auto saved = read_score_file(score_file_name);
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(saved->size(), 1u);
+    EXPECT_EQ((*saved)[0].score, 300);
+    EXPECT_TRUE(std::filesystem::exists(kept_replay)) << "a failed save removed a replay of the table on disk";
 }
 
 TEST_F(ExitTest, ClosingTheWindowAtTheNameEntryKeepsTheNewHighScore) {

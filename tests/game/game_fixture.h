@@ -12,6 +12,7 @@
 #include "game/world.h"
 #include "kit/headless.h"
 #include "kit/kit.h"
+#include "message_boxes.h"
 #include "orbel/gadget.h"
 #include "shell/hud.h"
 #include "shell/main_loop.h"
@@ -20,6 +21,9 @@
 #include "shell/startup.h"
 
 namespace quorvane::testing {
+
+using test_support::button_in;
+using test_support::message_box_answerer;
 
 // Thrown by quit_game's ending instead of leaving the test process.
 struct ProcessEnded {

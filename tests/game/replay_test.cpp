@@ -4,6 +4,7 @@
 // builds play the same game bit for bit.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <stdexcept>
@@ -60,10 +61,18 @@ const Scenario& scenario(std::string_view name) {
     throw std::runtime_error("no such scenario");
 }
 
+// From now on every game-over screen is left with Esc.
+void answer_game_over() {
+    hl::on_flip([](int) {
+        if (play().lives == 0) hl::tap_key(kit::vk::escape);
+    });
+}
+
 class ReplayTest : public GameTest, public ::testing::WithParamInterface<Scenario> {
 protected:
-    // Clicks "New Game" in the menu and plays until the game is over; the replay's bytes.
-    static std::string play_scripted_game(const Scenario& s) {
+    // Clicks "New Game" in the menu and plays until the game is over; the replay's bytes. `also`
+    // runs at every flip too.
+    static std::string play_scripted_game(const Scenario& s, std::function<void(int)> also = {}) {
         // The same clock at every start, so a game ends the same whichever ran before it.
         game_clock().slot = 50'000;
         empty_field();
@@ -74,8 +83,9 @@ protected:
         hide_window(*name_window().window);  // left open by the last game over until play resumes
         set_game_seed_source([seed = s.seed] { return seed; });
         // The game-over screen waits for Esc.
-        hl::on_flip([](int) {
+        hl::on_flip([also](int flip) {
             if (finished_replay()) hl::tap_key(kit::vk::escape);
+            if (also) also(flip);
         });
         quick_click(*main_menu().new_game);
         EXPECT_EQ(shell().game_state, screen::playing);
@@ -102,6 +112,19 @@ protected:
         const std::string bytes = finished_replay() ? encode_replay(*finished_replay()) : std::string();
         if (!bytes.empty()) recorded()[s.name] = bytes;
         return bytes;
+    }
+    // Plays the game in progress to its end: the scripted player's frames, each game over answered
+    // with Esc. The replay's bytes.
+    static std::string play_to_the_end(ScriptedPlayer& player) {
+        answer_game_over();
+        for (int frame = 1; !finished_replay() && frame < max_frames; ++frame) {
+            player.before_frame(frame);
+            frames(1);
+        }
+        player.release_all();
+        hl::on_flip({});
+        EXPECT_TRUE(finished_replay()) << "the game did not end";
+        return finished_replay() ? encode_replay(*finished_replay()) : std::string();
     }
     // The scenario's replay, played now unless an earlier test recorded it.
     static std::string replay_of(std::string_view name) {
@@ -180,6 +203,154 @@ TEST_F(ReplayTest, ATableEntryKeepsItsGamesReplayBesideTheScoreFileUntilItLeaves
     EXPECT_FALSE(stored_replay(entry));
 }
 
+// What an earlier game may leave behind, and how the next one starts after it.
+struct EarlierGame {
+    const char* what;
+    void (*leave)();
+};
+
+// A few frames of play, then Esc: the menu is up and the game could resume.
+void leave_for_the_menu(int frames_of_play) {
+    for (int i = 0; i < frames_of_play; ++i) main_loop_frame();
+    hl::tap_key(kit::vk::escape);
+    main_loop_frame();
+    ASSERT_EQ(shell().game_state, screen::menu);
+}
+
+const EarlierGame earlier_games[] = {
+    {"a rock alive, left with Esc",
+     [] {
+         create_rock(100, 100, 3);
+         leave_for_the_menu(3);
+     }},
+    {"a game over with three rocks",
+     [] {
+         play().lives = 1;
+         create_rock(100, 100, 3);
+         create_rock(700, 100, 2);
+         create_rock(trunc_int(play().ship->x), trunc_int(play().ship->y), 1);  // on the ship
+         answer_game_over();
+         main_loop_frame();
+         hl::on_flip({});
+         ASSERT_EQ(shell().game_state, screen::new_game);
+         ASSERT_EQ(play().rock_count, 3);
+     }},
+    {"mid-respawn with weapon class 4, seven lives, aliens and a burst",
+     [] {
+         Ship& ship = *play().ship;
+         ship.weapon_class = 4;
+         ship.respawn_effect = 1;
+         ship.respawn_frame = 12;
+         play().ship_active = 0;
+         play().lives = 7;
+         create_rock(100, 100, 3);
+         create_alien();
+         create_alien();
+         create_burst(400, 300);
+         leave_for_the_menu(5);
+         ASSERT_EQ(world().alien_list.size(), 2u);
+         ASSERT_EQ(world().burst_list.size(), 1u);
+     }},
+};
+
+// Whatever the game before left, a new game starts from the very state the verifier starts a
+// replay from. The new game pauses on its first frame of play, so its first checkpoint (three
+// seconds in, in the menu) holds the whole hashed start state against the verifier's.
+TEST_F(ReplayTest, ANewGameStartsFromTheVerifiersStartWhateverCameBefore) {
+    for (const EarlierGame& earlier : earlier_games) {
+        SCOPED_TRACE(earlier.what);
+        empty_field();
+        hide_window(*name_window().window);
+        earlier.leave();
+        set_game_seed_source([] { return 99; });
+        if (shell().game_state == screen::menu) {
+            const orbel::Gadget& button = *main_menu().new_game;
+            hl::move_pointer(button.screen_x + button.width / 2, button.screen_y + 5);
+            frames(1);
+            hl::click(button.screen_x + button.width / 2, button.screen_y + 5, 1);
+        }
+        // The click, or the frame after a game over, starts the game.
+        for (int i = 0; i < 3 && shell().game_state != screen::playing; ++i) frames(1);
+        ASSERT_EQ(shell().game_state, screen::playing);
+        ASSERT_FALSE(finished_replay().has_value()) << "no new game began";
+        hl::tap_key(kit::vk::escape);  // on the first frame of play
+        frames(1);
+        ASSERT_EQ(shell().game_state, screen::menu);
+        frames(300);
+        hl::tap_key(kit::vk::escape);
+        frames(1);
+        ASSERT_EQ(shell().game_state, screen::playing);
+        ScriptedPlayer player(Style::straight, false);
+        const std::string bytes = play_to_the_end(player);
+        set_game_seed_source({});
+        const Verdict v = verify_replay(bytes);
+        EXPECT_EQ(v.kind, Verdict::verified) << verdict_line(v);
+    }
+}
+
+// An honest game with a pause longer than the limit on play: the menu stood for 241 minutes.
+// The frames of the pause are ended as the menu ends them (the recorder's part of a frame and the
+// clock), without drawing 1,084,500 menus.
+TEST_F(ReplayTest, ALongPauseDoesNotCountAsPlay) {
+    constexpr std::uint64_t pause_frames = 241ull * 60 * 75;
+    empty_field();
+    hide_window(*name_window().window);
+    shell().game_state = screen::menu;
+    set_game_seed_source([] { return 11; });
+    answer_game_over();
+    quick_click(*main_menu().new_game);
+    ScriptedPlayer player(Style::straight, false);
+    for (int frame = 1; frame <= 30; ++frame) {
+        player.before_frame(frame);
+        frames(1);
+    }
+    player.release_all();
+    ASSERT_FALSE(finished_replay()) << "the game ended before its pause";
+    hl::tap_key(kit::vk::escape);
+    frames(2);
+    ASSERT_EQ(shell().game_state, screen::menu);
+    for (std::uint64_t i = 0; i < pause_frames; ++i) end_frame_slot();
+    hl::tap_key(kit::vk::escape);
+    frames(1);
+    ASSERT_EQ(shell().game_state, screen::playing);
+    const std::string bytes = play_to_the_end(player);
+    set_game_seed_source({});
+    hl::on_flip({});
+    ASSERT_FALSE(bytes.empty());
+    const Replay& r = *finished_replay();
+    EXPECT_GT(r.frame_count(), max_replay_frames);
+    EXPECT_LT(r.played_frame_count(), 20'000u);
+    std::printf("a game with a 241-minute pause: %llu frames, %llu of play, %zu bytes\n",
+                static_cast<unsigned long long>(r.frame_count()), static_cast<unsigned long long>(r.played_frame_count()),
+                bytes.size());
+    const Verdict v = verify_replay(bytes);
+    EXPECT_EQ(v.kind, Verdict::verified) << verdict_line(v);
+    EXPECT_EQ(v.frames, r.frame_count());
+    // The limit is on play: one frame of play less than the game has is refused.
+    EXPECT_EQ(verify_replay(bytes, r.played_frame_count() - 1).kind, Verdict::malformed);
+}
+
+// The game over screen's replay cannot be kept (a file named "replays" is in the folder's way):
+// the player is told, the game goes on, and the best score's upload still carries the replay.
+TEST_F(ReplayTest, AReplayThatCannotBeKeptIsToldAndStillUploaded) {
+    write_score_file(score_file_name, {});
+    load_score_table();
+    std::filesystem::remove_all(replay_folder);
+    std::ofstream(replay_folder) << "in the way";
+    std::vector<std::string> alerts;
+    const std::string bytes = play_scripted_game(scenario("short_game"), message_box_answerer("Not saved", alerts));
+    std::filesystem::remove(replay_folder);
+    ASSERT_EQ(alerts.size(), 1u) << ::testing::PrintToString(alerts);
+    EXPECT_EQ(alerts[0].rfind("The replay of this game could not be kept:|creating ", 0), 0u) << alerts[0];
+    const ScoreEntry best = score_table().entries.front();
+    EXPECT_EQ(best.score, scenario("short_game").score);
+    EXPECT_FALSE(stored_replay(best));
+    EXPECT_EQ(replay_of_entry(best), bytes);
+    frames(1);
+    EXPECT_EQ(shell().game_state, screen::playing);  // the next game began
+    hl::on_flip({});
+}
+
 struct Forgery {
     const char* what;
     void (*change)(Replay&);
@@ -190,7 +361,7 @@ struct Forgery {
 // change is one edit of the recorded input).
 void flip_one_input(Replay& r) {
     for (std::size_t i = r.runs.size() / 2; i < r.runs.size(); ++i) {
-        if (!r.runs[i].played) continue;
+        if (!r.runs[i].played || r.runs[i].reads.presses[control::left] != 0) continue;
         r.runs[i].reads.held ^= 1 << control::left;
         return;
     }
@@ -212,6 +383,65 @@ void cut_at_a_checkpoint(Replay& r) {
     }
     r.runs = runs;
     r.checkpoints.resize(3);
+}
+
+// A run of play from the middle of the game on of at least `frames` frames, and the first run
+// whose frame took presses of a control (changed, they become what the game never records).
+FrameRun& a_run_of_play(Replay& r, std::uint32_t frames = 1) {
+    for (std::size_t i = r.runs.size() / 2; i < r.runs.size(); ++i)
+        if (r.runs[i].played && r.runs[i].frames >= frames) return r.runs[i];
+    throw std::runtime_error("no such run of play");
+}
+FrameRun& a_run_pressing(Replay& r, int control) {
+    for (FrameRun& run : r.runs)
+        if (run.reads.presses[static_cast<std::size_t>(control)] != 0) return run;
+    throw std::runtime_error("no run pressing the control");
+}
+
+// The frame in the middle of a run of play becomes a paused one.
+void pause_one_frame(Replay& r) {
+    FrameRun& run = a_run_of_play(r, 3);
+    const std::size_t at = static_cast<std::size_t>(&run - r.runs.data());
+    const FrameRun before{run.frames / 2, true, run.reads}, after{run.frames - run.frames / 2 - 1, true, run.reads};
+    r.runs[at] = after;
+    r.runs.insert(r.runs.begin() + static_cast<std::ptrdiff_t>(at), {before, FrameRun{1, false, {}}});
+}
+
+// The verifier plays only what the game can record; the verdict says what else it found.
+TEST_F(ReplayTest, WhatTheGameNeverRecordsIsRefusedWithTheReason) {
+    const Replay good = *decode_replay(replay_of("levels_bonuses_class4")).replay;
+    struct Refusal {
+        const char* what;
+        void (*change)(Replay&);
+        const char* line;
+    };
+    const Refusal refusals[] = {
+        {"a one-frame pause", pause_one_frame, "malformed: a one-frame pause"},
+        {"a played first frame", [](Replay& r) { r.runs.front().played = true; }, "malformed: a played first frame"},
+        {"65,535 presses in a frame",
+         [](Replay& r) { a_run_pressing(r, control::fire).reads.presses[control::fire] = 65535; },
+         "malformed: 65535 presses of a control in one frame"},
+        {"one press more than the recorder keeps",
+         [](Replay& r) { a_run_pressing(r, control::fire).reads.presses[control::fire] = max_recorded_presses + 1; },
+         "malformed: 256 presses of a control in one frame"},
+        {"a press of a control not held",
+         [](Replay& r) {
+             FrameRun& run = a_run_of_play(r);
+             run.reads.held &= static_cast<std::uint8_t>(~(1 << control::down));
+             run.reads.presses[control::down] = 1;
+         },
+         "malformed: a press of a control not held"},
+    };
+    for (const Refusal& refusal : refusals) {
+        Replay forged = good;
+        refusal.change(forged);
+        forged.checkpoints.resize((forged.frame_count() - 1) / forged.checkpoint_interval);
+        EXPECT_EQ(verdict_line(verify_replay(encode_replay(forged))), refusal.line) << refusal.what;
+    }
+    // As many presses as the recorder keeps are the game's own: only the checkpoints can object.
+    Replay most = good;
+    a_run_pressing(most, control::fire).reads.presses[control::fire] = max_recorded_presses;
+    EXPECT_EQ(verify_replay(encode_replay(most)).kind, Verdict::verified);
 }
 
 TEST_F(ReplayTest, ForgedAndDamagedReplaysAreRejected) {
@@ -250,8 +480,8 @@ TEST_F(ReplayTest, ForgedAndDamagedReplaysAreRejected) {
     EXPECT_EQ(verify_replay(bytes.substr(0, bytes.size() - 1)).kind, Verdict::malformed);
     EXPECT_EQ(verify_replay(bytes.substr(0, bytes.size() / 2)).kind, Verdict::malformed);
     EXPECT_EQ(verify_replay(std::string(max_replay_bytes + 1, 'Q')).kind, Verdict::malformed);
-    EXPECT_EQ(verify_replay(bytes, good.frame_count() - 1).kind, Verdict::malformed) << "over the frame limit";
-    EXPECT_EQ(verify_replay(bytes, good.frame_count()).kind, Verdict::verified);  // the original still passes
+    EXPECT_EQ(verify_replay(bytes, good.played_frame_count() - 1).kind, Verdict::malformed) << "over the frame limit";
+    EXPECT_EQ(verify_replay(bytes, good.played_frame_count()).kind, Verdict::verified);  // the original still passes
 }
 
 }  // namespace

@@ -19,11 +19,12 @@ Replay sample_replay() {
     ControlFrame firing;
     firing.held = (1 << control::fire) | (1 << control::up);
     firing.presses[control::fire] = 2;
-    firing.presses[control::up] = 300;  // more than a byte
+    firing.presses[control::up] = 200;  // more than seven bits
     r.append_frame(false, {});
     for (int i = 0; i < 200; ++i) r.append_frame(true, turning);
     r.append_frame(true, firing);
     r.append_frame(true, firing);
+    r.append_frame(false, {});
     r.append_frame(false, {});
     for (std::uint64_t i = 0; i < (r.frame_count() - 1) / r.checkpoint_interval; ++i) r.checkpoints.push_back(i * 31 + 5);
     return r;
@@ -33,13 +34,14 @@ TEST(ReplayFile, WhatIsWrittenIsReadBackAndEqualFramesShareARun) {
     const Replay r = sample_replay();
     ASSERT_EQ(r.runs.size(), 4u);  // idle, 200 turning, 2 firing, idle
     EXPECT_EQ(r.runs[1].frames, 200u);
-    EXPECT_EQ(r.frame_count(), 204u);
+    EXPECT_EQ(r.frame_count(), 205u);
+    EXPECT_EQ(r.played_frame_count(), 202u);
     const std::string bytes = encode_replay(r);
     const DecodedReplay back = decode_replay(bytes);
     ASSERT_TRUE(back.replay) << back.error;
     EXPECT_EQ(*back.replay, r);
     // Beside the checkpoints' 8 bytes each: 57 bytes of header and checksum, the two counts, and
-    // 13 bytes for the 204 frames (2 + 3 + 6 + 2 for the four runs).
+    // 13 bytes for the 205 frames (2 + 3 + 6 + 2 for the four runs).
     EXPECT_EQ(bytes.size() - 8 * r.checkpoints.size(), 57u + 2u + 13u);
 }
 

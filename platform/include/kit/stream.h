@@ -23,8 +23,8 @@ public:
     /// @}
     /// No more bytes to read.
     virtual bool eof() = 0;
-    /// Ends the stream (a file is closed).
-    virtual void close() {}
+    /// Ends the stream; false when bytes written to it earlier could not be stored (a full disk).
+    virtual bool close() { return true; }
 };
 /// A shared stream; null for none.
 using StreamRef = std::shared_ptr<Stream>;
@@ -32,8 +32,8 @@ using StreamRef = std::shared_ptr<Stream>;
 /// A file path; "incbin::" + asset name (prefix in any letter case, name exact); "http::" + host
 /// and path (HTTP/1.0 GET, body only). Null on failure.
 StreamRef open_stream(const std::string& url, bool readable = true, bool writeable = false);
-/// Closes the stream; a null stream is ignored.
-void close_stream(const StreamRef& stream);
+/// False when the stream could not store what was written to it; a null stream closes fine.
+bool close_stream(const StreamRef& stream);
 /// No more bytes to read (true for a null stream).
 bool stream_eof(const StreamRef& stream);
 
@@ -64,9 +64,19 @@ std::optional<std::vector<std::uint8_t>> post_bytes(const std::string& url, std:
 /// Up to max_bytes from the start of a regular file; nothing when there is no such file or it
 /// cannot be read.
 std::optional<std::string> read_file_head(const std::string& path, std::size_t max_bytes);
-/// Replaces the file with the bytes: written beside it first (path + ".new"), then renamed over
-/// it, so a failure or a crash while saving leaves the old file whole. False when not written.
-bool replace_file(const std::string& path, std::string_view bytes);
+/// How a save ended: `ok`, or else `error` names the step that failed and the system's reason
+/// ("writing Quorvane.sco.new: No space left on device").
+struct SaveResult {
+    bool ok = false;     ///< the new bytes are in place
+    std::string error;   ///< the failed step and the reason, empty when ok
+    explicit operator bool() const { return ok; }  ///< ok
+};
+/// Replaces the file with the bytes so that no failure or crash can lose the old content: they are
+/// written beside it (path + ".new"), every write, the flush and the close checked, synced to the
+/// disk, renamed over it, and the folder synced. On any failure the new file is removed and the
+/// old one stays as it was. Only a failure to sync the folder after the rename leaves the new file
+/// in place (it is reported all the same: a power cut may still bring back the old one).
+SaveResult replace_file(const std::string& path, std::string_view bytes);
 
 /// File system.
 /// @{

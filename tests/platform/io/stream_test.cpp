@@ -141,7 +141,7 @@ TEST(StreamTest, ClosedAndNullStreamsAreHarmless) {
         EXPECT_EQ(write_bytes(stream, "x", 1), 0u);
         write_line(stream, "ignored");
         write_int(stream, 1);
-        close_stream(stream);
+        EXPECT_TRUE(close_stream(stream)) << "closing again loses nothing";
     }
     EXPECT_EQ(file_bytes(path), "data\n");
 }
