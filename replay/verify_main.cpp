@@ -30,6 +30,19 @@
 #include "replay/verify.h"
 #include "shell/settings.h"
 
+// A sanitizer's leak check at exit would need what the allow-list refuses (threads, ptrace): it is
+// left to the tests and the fuzz target, which run the verifier's code in their own process.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORVANE_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORVANE_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(QUORVANE_LEAK_CHECKED)
+extern "C" int __lsan_is_turned_off() { return 1; }
+#endif
+
 namespace {
 
 int descriptor_of(std::FILE* file) {
