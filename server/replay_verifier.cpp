@@ -74,15 +74,21 @@ struct ChildResult {
     std::string output;
 };
 
-// A program name without a folder is looked up on the PATH here, so the child can exec a path.
+// A program name without a folder is looked up on the PATH here, so the child can exec a path;
+// a relative path is made absolute, as the child runs in a folder of its own.
 std::string resolved(const std::string& program) {
+    std::error_code error;
     const char* path = std::getenv("PATH");
-    if (program.find('/') != std::string::npos || !path) return program;
+    if (program.find('/') != std::string::npos) {
+        const auto absolute = std::filesystem::absolute(program, error);
+        return error ? program : absolute.string();
+    }
+    if (!path) return program;
     std::string folders = path;
     for (size_t begin = 0; begin <= folders.size();) {
         const size_t end = std::min(folders.find(':', begin), folders.size());
-        const auto candidate = std::filesystem::path(folders.substr(begin, end - begin)) / program;
-        if (end > begin && access(candidate.c_str(), X_OK) == 0) return candidate.string();
+        const auto candidate = std::filesystem::absolute(std::filesystem::path(folders.substr(begin, end - begin)) / program, error);
+        if (end > begin && !error && access(candidate.c_str(), X_OK) == 0) return candidate.string();
         begin = end + 1;
     }
     return program;

@@ -312,6 +312,9 @@ TEST(ReplayVerifierSandbox, TheChildCannotReachTheNetworkNorRunOverItsLimits) {
         {"control bytes in the line", script("noise", "printf 'mismatch at checkpoint 1: \\033[2J\\n'; exit 1"), 5,
          ReplayState::rejected, "mismatch at checkpoint 1: ?[2J"},
         {"no such program", dir.file("missing"), 5, ReplayState::failed, "cannot run " + dir.file("missing")},
+        {"a path relative to the server's folder",
+         std::filesystem::relative(script("relative", "echo 'verified score 5 level 1 frames 9'")).string(), 5,
+         ReplayState::verified, "verified score 5 level 1 frames 9"},
     };
     const std::atomic<bool> never = false;
     for (const Case& c : cases) {
