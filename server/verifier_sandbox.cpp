@@ -65,6 +65,10 @@ std::vector<sock_filter> refusing_filter() {
                                                                  seccomp_release);
     if (!filter) throw std::runtime_error("cannot build the verifier's sandbox");
     bool built = true;
+    // What libseccomp's SCMP_An macros make, without their C99 compound literals.
+    const auto arg = [](unsigned index, scmp_compare op, scmp_datum_t a, scmp_datum_t b = 0) {
+        return scmp_arg_cmp{index, op, a, b};
+    };
     auto refuse = [&](int call, auto... conditions) {
         built = built && seccomp_rule_add(filter.get(), SCMP_ACT_ERRNO(EPERM), call,
                                           sizeof...(conditions), conditions...) == 0;
@@ -73,8 +77,8 @@ std::vector<sock_filter> refusing_filter() {
     // memory the filter cannot read: it looks absent, and the C library falls back to openat.
     const scmp_datum_t writing[] = {O_WRONLY, O_RDWR, O_CREAT, O_TRUNC};
     for (const scmp_datum_t flag : writing) {
-        refuse(SCMP_SYS(open), SCMP_A1(SCMP_CMP_MASKED_EQ, flag, flag));
-        refuse(SCMP_SYS(openat), SCMP_A2(SCMP_CMP_MASKED_EQ, flag, flag));
+        refuse(SCMP_SYS(open), arg(1, SCMP_CMP_MASKED_EQ, flag, flag));
+        refuse(SCMP_SYS(openat), arg(2, SCMP_CMP_MASKED_EQ, flag, flag));
     }
     built = built && seccomp_rule_add(filter.get(), SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(openat2), 0) == 0;
     // Any other change to the file system.
@@ -110,7 +114,7 @@ std::vector<sock_filter> refusing_filter() {
     // process; clone3 hides its flags, looks absent, and the C library falls back to clone.
     for (const int call : {SCMP_SYS(fork), SCMP_SYS(vfork), SCMP_SYS(setsid), SCMP_SYS(setpgid)})
         refuse(call);
-    refuse(SCMP_SYS(clone), SCMP_A0(SCMP_CMP_MASKED_EQ, CLONE_THREAD, 0));
+    refuse(SCMP_SYS(clone), arg(0, SCMP_CMP_MASKED_EQ, CLONE_THREAD, 0));
     built = built && seccomp_rule_add(filter.get(), SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(clone3), 0) == 0;
     if (!built) throw std::runtime_error("cannot build the verifier's sandbox");
 

@@ -40,6 +40,16 @@ int confined(const std::function<void(int replay)>& then) {
     return status;
 }
 
+// Under an address sanitizer the allow-list lets any descriptor be read and written: its runtime
+// probes memory through a pipe of its own.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool any_descriptor = true;
+#elif defined(__has_feature)
+constexpr bool any_descriptor = __has_feature(address_sanitizer);
+#else
+constexpr bool any_descriptor = false;
+#endif
+
 bool ended_by_sigsys(int status) { return WIFSIGNALED(status) && WTERMSIG(status) == SIGSYS; }
 
 TEST(VerifierConfinement, WhatPlayingNeedsStillWorks) {
@@ -60,11 +70,12 @@ TEST(VerifierConfinement, AnythingElseEndsTheProcess) {
     struct Case {
         const char* what;
         std::function<void(int)> call;
+        bool descriptor = false;  // another descriptor than the replay's and the output's
     };
     const Case cases[] = {
         {"opening a file", [](int) { open("/etc/hostname", O_RDONLY); }},
-        {"reading another descriptor", [&](int) { char c; (void)!read(other_file, &c, 1); }},
-        {"writing another descriptor", [&](int) { (void)!write(other_file, "x", 1); }},
+        {"reading another descriptor", [&](int) { char c; (void)!read(other_file, &c, 1); }, true},
+        {"writing another descriptor", [&](int) { (void)!write(other_file, "x", 1); }, true},
         {"a socket", [](int) { socket(AF_INET, SOCK_STREAM, 0); }},
         {"a signal to another process", [](int) { kill(getppid(), 0); }},
         {"a new process", [](int) { syscall(SYS_fork); }},
@@ -79,7 +90,10 @@ TEST(VerifierConfinement, AnythingElseEndsTheProcess) {
          }},
         {"unlinking", [](int) { unlink("/nonexistent-file"); }},
     };
-    for (const Case& c : cases) EXPECT_TRUE(ended_by_sigsys(confined(c.call))) << c.what;
+    for (const Case& c : cases) {
+        if (c.descriptor && any_descriptor) continue;
+        EXPECT_TRUE(ended_by_sigsys(confined(c.call))) << c.what;
+    }
     close(other_file);
 }
 

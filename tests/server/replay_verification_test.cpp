@@ -349,7 +349,8 @@ public:
         // The server's options and environment carry a secret, as a database URL's password would.
         setenv("QUORVANE_TEST_SECRET", environment_secret, 1);
         server_.emplace(dir_, "server.log", database_,
-                        std::vector<std::string>{"--verifier", QUORVANE_HOSTILE_VERIFIER_PATH, "--verify-cpu", "10"});
+                        std::vector<std::string>{"--verifier", QUORVANE_HOSTILE_VERIFIER_PATH, "--verify-cpu", "10",
+                                                 "--verify-memory", std::to_string(test_limits().memory_mib)});
         unsetenv("QUORVANE_TEST_SECRET");
     }
     ~EscapeAttempt() {
