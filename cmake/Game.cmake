@@ -39,7 +39,8 @@ add_library(quorvane_game STATIC
   replay/verify.cpp
 )
 target_include_directories(quorvane_game PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(quorvane_game PUBLIC kit quorvane_replay_file PRIVATE project_warnings ZLIB::ZLIB)
+# Headless kit only: the program that shows the game adds the real platform (kit).
+target_link_libraries(quorvane_game PUBLIC kit_headless quorvane_replay_file PRIVATE project_warnings ZLIB::ZLIB)
 # Replays are played again on other machines and systems: every build must round alike, so no
 # contraction of a*b+c into one rounding and no fast-math.
 target_compile_options(quorvane_game PRIVATE -ffp-contract=off -fno-fast-math)
@@ -55,9 +56,19 @@ if(WIN32)
     -crop 65x55+0+0 +repage -background none -rotate -90 -gravity center -extent 65x65)
 endif()
 
-# The replay verifier a score server runs on uploaded replays (one line out, see its source).
+# The replay verifier a score server runs on uploaded replays (one line out, see its source):
+# headless only, no SDL, OpenGL or audio, and on Linux narrowed by a seccomp allow-list once it
+# holds its replay (replay/confinement.h).
+add_library(verifier_confinement STATIC replay/confinement.cpp)
+target_include_directories(verifier_confinement PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(verifier_confinement PRIVATE project_warnings)
+if(NOT WIN32)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(LIBSECCOMP REQUIRED IMPORTED_TARGET libseccomp)
+  target_link_libraries(verifier_confinement PRIVATE PkgConfig::LIBSECCOMP)
+endif()
 add_executable(quorvane-verify replay/verify_main.cpp)
-target_link_libraries(quorvane-verify PRIVATE quorvane_game kit project_warnings)
+target_link_libraries(quorvane-verify PRIVATE quorvane_game verifier_confinement kit_headless project_warnings)
 
 # The programs' own sources round like the library's (tests/build checks every compile line).
 target_compile_options(quorvane PRIVATE -ffp-contract=off -fno-fast-math)

@@ -47,13 +47,13 @@ install(FILES ${CMAKE_BINARY_DIR}/packaging/quorvane-scored.service DESTINATION 
 # Readable by root only: it may name a database URL. systemd reads it before the service starts.
 install(FILES ${linux_files}/quorvane-scored.conf DESTINATION ${config_dir}
         PERMISSIONS OWNER_READ OWNER_WRITE COMPONENT server)
-install(FILES ${linux_files}/quorvane-scored.8 DESTINATION ${CMAKE_INSTALL_MANDIR}/man8 COMPONENT server)
+install(FILES ${linux_files}/quorvane-scored.8 ${linux_files}/quorvane-verify.8 DESTINATION ${CMAKE_INSTALL_MANDIR}/man8 COMPONENT server)
 
 # --- the kit and Orbel for other programs -----------------------------------------------------
 set(orbel_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/Orbel)
 set(ORBEL_SKIN_DIR ${CMAKE_INSTALL_DATADIR}/orbel/skin)
 # project_warnings goes along only because the static libraries name it; it carries no flags out.
-install(TARGETS kit orbel project_warnings EXPORT OrbelTargets
+install(TARGETS kit_headless kit orbel project_warnings EXPORT OrbelTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/platform/include/kit ${PROJECT_SOURCE_DIR}/gui/include/orbel

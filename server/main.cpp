@@ -1,4 +1,6 @@
 // quorvane-scored: parses the command line, then serves or runs an operator command.
+#include <sys/prctl.h>
+
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
@@ -74,6 +76,10 @@ int serve(const scored::ServerConfig& config) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // No other process of this user may read or write this one's memory, environment or
+    // descriptors (ptrace, process_vm_readv, /proc/<pid>/environ): a verifier taken over by a
+    // replay runs as the same user. It also means no core dumps, which could hold a password.
+    prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
     const scored::CommandLine command_line =
         scored::parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
     scored::hide_password_in_arguments(argc, argv);  // now copied: out of sight of ps

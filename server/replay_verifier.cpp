@@ -1,15 +1,11 @@
 #include "replay_verifier.h"
 
 #include <fcntl.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
 #include <poll.h>
-#include <seccomp.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/mman.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,7 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
+#include <optional>
 #include <regex>
 #include <stdexcept>
 
@@ -35,31 +31,6 @@ enum VerifierExit { verified_exit = 0, mismatch_exit, unverifiable_exit, malform
 constexpr int sandbox_failed = 126;
 constexpr int cannot_run = 127;
 
-// A seccomp filter that answers EACCES to every socket(2): the verifier needs no network, and a
-// replay that somehow took the program over still could not reach one. Built once, with
-// libseccomp, and handed to the child as plain BPF (the child may only make system calls).
-std::vector<sock_filter> socket_filter() {
-    const std::unique_ptr<void, void (*)(scmp_filter_ctx)> filter(seccomp_init(SCMP_ACT_ALLOW),
-                                                                 seccomp_release);
-    if (!filter ||
-        seccomp_rule_add(filter.get(), SCMP_ACT_ERRNO(EACCES), SCMP_SYS(socket), 0) != 0 ||
-        seccomp_rule_add(filter.get(), SCMP_ACT_ERRNO(EACCES), SCMP_SYS(socketpair), 0) != 0)
-        throw std::runtime_error("cannot build the verifier's sandbox");
-    const int memory = memfd_create("seccomp-bpf", MFD_CLOEXEC);
-    if (memory < 0) throw std::runtime_error("cannot build the verifier's sandbox");
-    std::vector<sock_filter> program;
-    if (seccomp_export_bpf(filter.get(), memory) == 0) {
-        const off_t size = lseek(memory, 0, SEEK_END);
-        program.resize(static_cast<size_t>(size) / sizeof(sock_filter));
-        if (pread(memory, program.data(), program.size() * sizeof(sock_filter), 0) !=
-            static_cast<ssize_t>(program.size() * sizeof(sock_filter)))
-            program.clear();
-    }
-    close(memory);
-    if (program.empty()) throw std::runtime_error("cannot build the verifier's sandbox");
-    return program;
-}
-
 // Printable ASCII only: the detail goes into the database and the operator's terminal.
 std::string printable(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
@@ -68,34 +39,32 @@ std::string printable(std::string text) {
     return text;
 }
 
-// The replay, in a file only this process can read, removed when it goes.
-class ReplayFile {
+// The replay in memory behind a descriptor, sealed: the child reads it as its standard input.
+class ReplayDescriptor {
 public:
-    explicit ReplayFile(const std::string& bytes) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "quorvane-replay-XXXXXX").string();
-        const int fd = mkstemp(pattern.data());
-        if (fd < 0) throw std::runtime_error("cannot write the replay to a temporary file");
-        path_ = pattern;
+    explicit ReplayDescriptor(const std::string& bytes)
+        : fd_(memfd_create("replay", MFD_CLOEXEC | MFD_ALLOW_SEALING)) {
+        if (fd_ < 0) throw std::runtime_error("cannot hold the replay for the verifier");
         size_t written = 0;
         while (written < bytes.size()) {
-            const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
+            const ssize_t n = write(fd_, bytes.data() + written, bytes.size() - written);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) break;
             written += static_cast<size_t>(n);
         }
-        close(fd);
-        if (written != bytes.size()) throw std::runtime_error("cannot write the replay to a temporary file");
+        if (written != bytes.size() || lseek(fd_, 0, SEEK_SET) != 0 ||
+            fcntl(fd_, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
+            close(fd_);
+            throw std::runtime_error("cannot hold the replay for the verifier");
+        }
     }
-    ~ReplayFile() {
-        if (!path_.empty()) unlink(path_.c_str());
-    }
-    ReplayFile(const ReplayFile&) = delete;
-    ReplayFile& operator=(const ReplayFile&) = delete;
-    const std::string& path() const { return path_; }
+    ~ReplayDescriptor() { close(fd_); }
+    ReplayDescriptor(const ReplayDescriptor&) = delete;
+    ReplayDescriptor& operator=(const ReplayDescriptor&) = delete;
+    int fd() const { return fd_; }
 
 private:
-    std::string path_;
+    int fd_;
 };
 
 struct ChildResult {
@@ -105,24 +74,76 @@ struct ChildResult {
     std::string output;
 };
 
-// A program name without a folder is looked up on the PATH here, so the child can exec a path.
+// A program name without a folder is looked up on the PATH here, so the child can exec a path;
+// a relative path is made absolute, as the child runs in a folder of its own.
 std::string resolved(const std::string& program) {
+    std::error_code error;
     const char* path = std::getenv("PATH");
-    if (program.find('/') != std::string::npos || !path) return program;
+    if (program.find('/') != std::string::npos) {
+        const auto absolute = std::filesystem::absolute(program, error);
+        return error ? program : absolute.string();
+    }
+    if (!path) return program;
     std::string folders = path;
     for (size_t begin = 0; begin <= folders.size();) {
         const size_t end = std::min(folders.find(':', begin), folders.size());
-        const auto candidate = std::filesystem::path(folders.substr(begin, end - begin)) / program;
-        if (end > begin && access(candidate.c_str(), X_OK) == 0) return candidate.string();
+        const auto candidate = std::filesystem::absolute(std::filesystem::path(folders.substr(begin, end - begin)) / program, error);
+        if (end > begin && !error && access(candidate.c_str(), X_OK) == 0) return candidate.string();
         begin = end + 1;
     }
     return program;
 }
 
+// Reads the child's output until it ends, is cancelled or runs out of time; then kills its whole
+// process group (anything it left behind) before reaping it, while its id cannot yet be reused.
+ChildResult watch(pid_t child, int output, const std::atomic<bool>& cancel, std::chrono::seconds allowance) {
+    ChildResult result;
+    const int exit_watch = static_cast<int>(syscall(SYS_pidfd_open, child, 0));  // -1 before Linux 5.3
+    const auto deadline = Clock::now() + allowance;
+    bool reading = true;
+    auto read_some = [&] {
+        char chunk[256];
+        const ssize_t got = read(output, chunk, sizeof chunk);
+        if (got > 0) {
+            if (result.output.size() < max_output)
+                result.output.append(chunk, std::min(static_cast<size_t>(got), max_output - result.output.size()));
+            return true;
+        }
+        if (got == 0 || (errno != EINTR && errno != EAGAIN)) reading = false;
+        return got < 0 && errno == EINTR;
+    };
+    for (;;) {
+        siginfo_t ended{};
+        if (waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            ended.si_pid == child) {
+            while (reading && read_some()) {
+            }
+            break;
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0 || cancel) {
+            result.timed_out = left.count() <= 0;
+            result.cancelled = !result.timed_out;
+            break;
+        }
+        // Short waits, so that stopping the server does not wait for a long verification.
+        pollfd ready[2] = {{reading ? output : -1, POLLIN, 0}, {exit_watch, POLLIN, 0}};
+        if (poll(ready, 2, static_cast<int>(std::min<int64_t>(left.count(), 200))) > 0 &&
+            ready[0].revents != 0)
+            read_some();
+    }
+    kill(-child, SIGKILL);
+    kill(child, SIGKILL);
+    while (waitpid(child, &result.status, 0) < 0 && errno == EINTR) {
+    }
+    if (exit_watch >= 0) close(exit_watch);
+    return result;
+}
+
 }  // namespace
 
 ReplayVerifier::ReplayVerifier(std::string program, VerifierLimits limits)
-    : program_(resolved(program)), limits_(limits), no_sockets_(socket_filter()) {}
+    : program_(resolved(program)), limits_(limits), sandbox_(program_, limits_) {}
 
 ReplayVerifier::~ReplayVerifier() = default;
 
@@ -141,20 +162,17 @@ std::string ReplayVerifier::default_program() {
 }
 
 VerifierOutcome ReplayVerifier::verify(const ReplayJob& job, const std::atomic<bool>& cancel) const {
-    const ReplayFile file(job.bytes);
+    std::optional<ReplayDescriptor> replay;
+    try {
+        replay.emplace(job.bytes);
+    } catch (const std::runtime_error& error) {
+        return {ReplayState::failed, error.what()};
+    }
     // Everything the child needs is made before fork: between fork and exec it may only make
     // system calls (another thread may hold the allocator's lock).
     const std::string frames = std::to_string(limits_.max_frames);
-    const char* const argv[] = {program_.c_str(), "--max-frames", frames.c_str(),
-                                file.path().c_str(), nullptr};
-    const sock_fprog filter{static_cast<unsigned short>(no_sockets_.size()),
-                            const_cast<sock_filter*>(no_sockets_.data())};
-    const rlimit cpu{static_cast<rlim_t>(limits_.cpu_seconds),
-                     static_cast<rlim_t>(limits_.cpu_seconds) + 1};
-    const rlimit memory{static_cast<rlim_t>(limits_.memory_mib) << 20,
-                        static_cast<rlim_t>(limits_.memory_mib) << 20};
-    const rlimit nothing{0, 0};
-    const rlimit few_files{16, 16};
+    const char* const argv[] = {program_.c_str(), "--max-frames", frames.c_str(), "-", nullptr};
+    const char* const no_environment[] = {nullptr};
 
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) return {ReplayState::failed, "cannot start the verifier"};
@@ -165,50 +183,19 @@ VerifierOutcome ReplayVerifier::verify(const ReplayJob& job, const std::atomic<b
         return {ReplayState::failed, "cannot start the verifier"};
     }
     if (child == 0) {
-        const int null = open("/dev/null", O_RDWR);
-        if (null < 0 || dup2(null, 0) < 0 || dup2(out[1], 1) < 0 || dup2(null, 2) < 0)
+        const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+        if (null < 0 || dup2(replay->fd(), 0) < 0 || dup2(out[1], 1) < 0 || dup2(null, 2) < 0 ||
+            !sandbox_.enter())
             _exit(sandbox_failed);
-        // Nothing of the server's may reach the verifier, should a descriptor lack close-on-exec.
-        close_range(3, ~0U, 0);
-        // SIGXCPU at the soft limit, SIGKILL one second later.
-        if (setrlimit(RLIMIT_CPU, &cpu) != 0 || setrlimit(RLIMIT_CORE, &nothing) != 0 ||
-            setrlimit(RLIMIT_FSIZE, &nothing) != 0 || setrlimit(RLIMIT_NOFILE, &few_files) != 0 ||
-            (limits_.memory_mib > 0 && setrlimit(RLIMIT_AS, &memory) != 0))
-            _exit(sandbox_failed);
-        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
-            prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) != 0)
-            _exit(sandbox_failed);
-        execv(argv[0], const_cast<char* const*>(argv));
+        execve(argv[0], const_cast<char* const*>(argv), const_cast<char* const*>(no_environment));
         _exit(cannot_run);
     }
     close(out[1]);
-
+    replay.reset();
+    fcntl(out[0], F_SETFL, O_NONBLOCK);
     // The wall-clock allowance leaves room for a busy machine; CPU time is what is bounded.
-    ChildResult result;
-    const auto deadline = Clock::now() + std::chrono::seconds(4 * limits_.cpu_seconds + 30);
-    for (;;) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0 || cancel) {
-            result.timed_out = left.count() <= 0;
-            result.cancelled = !result.timed_out;
-            kill(child, SIGKILL);
-            break;
-        }
-        // Short waits, so that stopping the server does not wait for a long verification.
-        pollfd ready{out[0], POLLIN, 0};
-        const int n = poll(&ready, 1, static_cast<int>(std::min<int64_t>(left.count(), 200)));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) continue;
-        char chunk[256];
-        const ssize_t got = read(out[0], chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        if (result.output.size() < max_output)
-            result.output.append(chunk, std::min(static_cast<size_t>(got), max_output - result.output.size()));
-    }
+    const ChildResult result = watch(child, out[0], cancel, std::chrono::seconds(4 * limits_.cpu_seconds + 30));
     close(out[0]);
-    while (waitpid(child, &result.status, 0) < 0 && errno == EINTR) {
-    }
 
     const std::string line = printable(result.output);
     if (result.cancelled) return {ReplayState::failed, "stopped"};
@@ -217,7 +204,8 @@ VerifierOutcome ReplayVerifier::verify(const ReplayJob& job, const std::atomic<b
         const int signal = WTERMSIG(result.status);
         if (signal == SIGXCPU || signal == SIGKILL)
             return {ReplayState::rejected, "over the verifier's CPU time limit"};
-        return {ReplayState::failed, "the verifier ended on signal " + std::to_string(signal)};
+        return {ReplayState::failed, "the verifier ended on signal " + std::to_string(signal) +
+                                         (signal == SIGSYS ? " (a system call outside its allow-list)" : "")};
     }
     switch (WEXITSTATUS(result.status)) {
         case verified_exit: {

@@ -1,23 +1,17 @@
 #pragma once
-// Plays an uploaded replay again with the game's own verifier program (quorvane-verify), in a
-// child process that cannot open a socket, with its CPU time, memory, frames and output bounded,
-// and turns the program's one line into a verdict on the record the replay was sent with.
+// Plays an uploaded replay again with the game's own verifier program (quorvane-verify) in a
+// boxed child process (verifier_sandbox.h), with its CPU time, memory, frames, wall time and
+// output bounded, and turns the program's one line into a verdict on the record the replay was
+// sent with. The replay reaches the child on its standard input, never as a file.
 #include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "score_store.h"
-
-struct sock_filter;
+#include "verifier_sandbox.h"
 
 namespace scored {
-
-struct VerifierLimits {
-    int cpu_seconds = 60;     // of one verification; past it the replay is rejected
-    int memory_mib = 512;     // address space of the verifier; 0 = unlimited
-    int64_t max_frames = 4ll * 3600 * 75;  // four hours of play
-};
 
 struct VerifierOutcome {
     ReplayState state = ReplayState::failed;
@@ -26,7 +20,7 @@ struct VerifierOutcome {
 
 class ReplayVerifier {
 public:
-    // Throws when the sandbox's system-call filter cannot be built.
+    // Throws when the sandbox cannot be made ready.
     ReplayVerifier(std::string program, VerifierLimits limits);
     ~ReplayVerifier();
     ReplayVerifier(const ReplayVerifier&) = delete;
@@ -46,7 +40,7 @@ public:
 private:
     std::string program_;
     VerifierLimits limits_;
-    std::vector<sock_filter> no_sockets_;
+    VerifierSandbox sandbox_;
 };
 
 }  // namespace scored

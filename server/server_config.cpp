@@ -1,7 +1,10 @@
 #include "server_config.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -97,8 +100,10 @@ Options:
                         may share it). A file name that looks like a URL or holds "=" is
                         given as ./NAME
   --db-password-file FILE
-                        the PostgreSQL password: the first line of FILE. Without it, libpq's
-                        password file (~/.pgpass, or the file PGPASSFILE names) is used. A
+                        the PostgreSQL password: the first line of FILE. Without it, the
+                        service's systemd credential db-password when there is one (in
+                        $CREDENTIALS_DIRECTORY), else libpq's password file (~/.pgpass, or the
+                        file PGPASSFILE names) is used. A
                         password written into the URL works too, but other users of the
                         machine may see it before the server hides it from ps
   --sync full|normal    full (default): every commit is synced to disk before the write is
@@ -305,6 +310,10 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
         result.error = "--body-memory must hold at least one upload of --max-replay-kib";
         return result;
     }
+    // A systemd service gets it as its credential db-password (LoadCredential=).
+    if (const char* credentials = std::getenv("CREDENTIALS_DIRECTORY");
+        password_file.empty() && credentials && access((std::string(credentials) + "/db-password").c_str(), F_OK) == 0)
+        password_file = std::string(credentials) + "/db-password";
     if (!password_file.empty() && !read_password_file(password_file, c.database_password)) {
         result.error = "cannot read the password file " + password_file;
         return result;

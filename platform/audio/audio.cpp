@@ -2,7 +2,6 @@
 #include <cmath>
 
 #include "audio/audio_backend.h"
-#include "audio/audio_device.h"
 #include "audio/mixer.h"
 #include "audio/sound_events.h"
 #include "core/backend.h"
@@ -11,7 +10,13 @@ namespace kit::detail {
 namespace {
 
 Mixer mixer;
-AudioDevice device;
+SoundDevice device;
+bool device_open = false;
+
+void close_device() {
+    if (device_open) device.close();
+    device_open = false;
+}
 
 // Without a device the mixer follows the kit's clock: frames due since the origin, minus those
 // already advanced, so no rounding accumulates however often it syncs.
@@ -24,21 +29,26 @@ struct SilentClock {
 
 }  // namespace
 
+void use_sound_device(SoundDevice given) {
+    close_device();
+    device = given;
+}
+
 void audio_start(bool use_device) {
-    device.close();
+    close_device();
     silent_clock = {};
-    if (use_device) device.open(mixer);
+    if (use_device && device.open) device_open = device.open(mixer);
 }
 
 void audio_stop() {
-    device.close();
+    close_device();
     mixer.clear();
     silent_clock = {};
     headless::clear_sound_events();
 }
 
 void audio_sync() {
-    if (device.is_open() || !has_backend()) return;
+    if (device_open || !has_backend()) return;
     const double now = backend().now_ms();
     SilentClock& clock = silent_clock;
     if (!clock.started || now < clock.last_ms) clock = {true, now, now, 0};  // a fresh or reset clock

@@ -57,6 +57,11 @@ bool AudioDevice::open(Mixer& mixer) {
     return true;
 }
 
+SoundDevice sdl_sound_device() {
+    static AudioDevice device;
+    return {[](Mixer& mixer) { return device.open(mixer); }, [] { device.close(); }};
+}
+
 void AudioDevice::close() {
     if (id_ == 0) return;
     SDL_CloseAudioDevice(id_);

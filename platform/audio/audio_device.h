@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "audio/audio_backend.h"
 #include "audio/mixer.h"
 
 namespace kit::detail {
@@ -22,5 +23,8 @@ public:
 private:
     std::uint32_t id_ = 0;
 };
+
+// The SDL device, for use_sound_device.
+SoundDevice sdl_sound_device();
 
 }  // namespace kit::detail

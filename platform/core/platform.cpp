@@ -12,7 +12,6 @@
 #include "graphics/graphics_state.h"
 #include "kit/system.h"
 #include "kit/time.h"
-#include "sdl/sdl_backend.h"
 
 namespace kit::detail {
 namespace {
@@ -70,11 +69,6 @@ void pump_events() {
 }  // namespace kit::detail
 
 namespace kit {
-
-void init_platform() {
-    detail::install_backend(detail::make_sdl_backend());
-    detail::catch_quit_signals();
-}
 
 void shutdown_platform() {
     if (!detail::has_backend()) return;

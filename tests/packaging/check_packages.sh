@@ -52,6 +52,14 @@ expect_depends() {
   done
 }
 
+# No dependency on any SDL, OpenGL or sound library: a program that shows and plays nothing.
+expect_no_display_depends() {
+  local deb=$1 depends
+  depends=$(dpkg-deb -f "$deb" Depends)
+  ! grep -qiE "(^|, )(libsdl|libepoxy|libgl|libegl|libx11|libasound|libpulse)" <<<"$depends" ||
+    fail "$(basename "$deb") depends on display or sound libraries: $depends"
+}
+
 case $check in
   lintian)
     for name in quorvane quorvane-scored liborbel-dev; do
@@ -72,12 +80,13 @@ case $check in
     server=$(package quorvane-scored)
     expect_files "$server" /usr/bin/quorvane-scored /usr/bin/quorvane-verify /lib/systemd/system/quorvane-scored.service \
       /etc/quorvane-scored/quorvane-scored.conf /usr/share/man/man8/quorvane-scored.8.gz \
-      /usr/share/doc/quorvane-scored/copyright
+      /usr/share/doc/quorvane-scored/copyright /usr/share/man/man8/quorvane-verify.8.gz
     expect_depends "$server" libsqlite3-0 libpq5 libseccomp2 adduser
+    expect_no_display_depends "$server"
     [ "$(dpkg-deb --ctrl-tarfile "$server" | tar -xO ./conffiles)" = /etc/quorvane-scored/quorvane-scored.conf ] ||
       fail "the server's configuration file is not a conffile"
     dev=$(package liborbel-dev)
-    expect_files "$dev" "/usr/lib/$multiarch/libkit.a" "/usr/lib/$multiarch/liborbel.a" /usr/include/orbel/orbel.h \
+    expect_files "$dev" "/usr/lib/$multiarch/libkit.a" "/usr/lib/$multiarch/libkit_headless.a" "/usr/lib/$multiarch/liborbel.a" /usr/include/orbel/orbel.h \
       /usr/include/kit/kit.h "/usr/lib/$multiarch/cmake/Orbel/OrbelConfig.cmake" \
       /usr/share/orbel/skin/glint.fon /usr/share/orbel/skin/ORB_Graphics/OrbelLogo.png \
       /usr/share/doc/liborbel-dev/html/index.html /usr/share/doc/liborbel-dev/html/getting_started.html \
@@ -118,7 +127,9 @@ case $check in
     ! grep -q "quorvane-scored.service" "$work/verify.txt" || fail "systemd-analyze verify warns about the unit"
     for setting in "User=quorvane-scored" "StateDirectory=quorvane-scored" "NoNewPrivileges=yes" \
       "ProtectSystem=strict" "ProtectHome=yes" "PrivateTmp=yes" "RestrictAddressFamilies=AF_INET AF_INET6 AF_UNIX" \
-      "EnvironmentFile=/etc/quorvane-scored/quorvane-scored.conf" "WantedBy=multi-user.target"; do
+      "EnvironmentFile=/etc/quorvane-scored/quorvane-scored.conf" "WantedBy=multi-user.target" \
+      "ProcSubset=pid" "MemoryMax=2G" "TasksMax=256" "LoadCredential=db-password:quorvane-scored.db-password" \
+      "SystemCallFilter=~io_uring_setup io_uring_enter io_uring_register process_vm_readv process_vm_writev"; do
       grep -qxF "$setting" "$unit" || fail "the unit lacks $setting"
     done
     # The server serves with the configured options, from its state folder (a free port instead

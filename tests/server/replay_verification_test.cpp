@@ -3,13 +3,18 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -18,6 +23,7 @@
 #include "replay/replay_file.h"
 #include "replay_verifier.h"
 #include "running_server.h"
+#include "server_process.h"
 #include "score_store.h"
 #include "server_test_support.h"
 #include "test_database.h"
@@ -519,6 +525,11 @@ public:
     }
     ~Listener() { close(fd_); }
     int port() const { return port_; }
+    // Whether a connection came: one waiting to be accepted.
+    bool reached() const {
+        pollfd ready{fd_, POLLIN, 0};
+        return poll(&ready, 1, 0) > 0;
+    }
 
 private:
     int fd_ = -1;
@@ -558,6 +569,9 @@ TEST(ReplayVerifierSandbox, TheChildCannotReachTheNetworkNorRunOverItsLimits) {
         {"control bytes in the line", script("noise", "printf 'mismatch at checkpoint 1: \\033[2J\\n'; exit 1"), 5,
          ReplayState::rejected, "mismatch at checkpoint 1: ?[2J"},
         {"no such program", dir.file("missing"), 5, ReplayState::failed, "cannot run " + dir.file("missing")},
+        {"a path relative to the server's folder",
+         std::filesystem::relative(script("relative", "echo 'verified score 5 level 1 frames 9'")).string(), 5,
+         ReplayState::verified, "verified score 5 level 1 frames 9"},
     };
     const std::atomic<bool> never = false;
     for (const Case& c : cases) {
@@ -567,6 +581,120 @@ TEST(ReplayVerifierSandbox, TheChildCannotReachTheNetworkNorRunOverItsLimits) {
         const VerifierOutcome outcome = verifier.verify({1, c.score, 1, "linux", 1, short_game()}, never);
         EXPECT_EQ(outcome.state, c.state) << c.what << ": " << outcome.detail;
         EXPECT_EQ(outcome.detail, c.detail) << c.what;
+    }
+}
+
+// The box seen from outside: the real server runs a stand-in for a verifier that its replay took
+// over (hostile_verifier.cpp), one escape per run. Whatever it tries, the world outside stays as
+// it was, and its line says the system refused.
+class EscapeAttempt {
+public:
+    explicit EscapeAttempt(const std::string& escape) {
+        std::ofstream(canary_) << canary_text;
+        std::ofstream(password_file_) << password << '\n';
+        bystander_ = fork();
+        if (bystander_ == 0)
+            for (;;) pause();
+        {
+            const auto writer = open_store(database_, StoreRole::writer, Sync::normal);
+            const std::string orders = "escape=" + escape + "\ncanary=" + canary_ + "\ndatabase=" + database_ +
+                                       "\npassword_file=" + password_file_ + "\nbystander=" +
+                                       std::to_string(bystander_) + "\nport=" + std::to_string(listener_.port()) + "\n";
+            const Write upload = ReplayUpload{{"main", "P", 5, 1, "10.0.0.1"}, orders, "linux", 1};
+            writer->apply({&upload});
+        }
+        // The server's options and environment carry a secret, as a database URL's password would.
+        setenv("QUORVANE_TEST_SECRET", environment_secret, 1);
+        server_.emplace(dir_, "server.log", database_,
+                        std::vector<std::string>{"--verifier", QUORVANE_HOSTILE_VERIFIER_PATH, "--verify-cpu", "10",
+                                                 "--verify-memory", std::to_string(test_limits().memory_mib)});
+        unsetenv("QUORVANE_TEST_SECRET");
+    }
+    ~EscapeAttempt() {
+        kill(bystander_, SIGKILL);
+        waitpid(bystander_, nullptr, 0);
+    }
+
+    // The operator's listing once the replay has its verdict.
+    std::string verdict() const {
+        const auto deadline = std::chrono::steady_clock::now() + 120s;
+        for (;;) {
+            std::ostringstream out;
+            list_replays_command(database_, "main", out);
+            const std::string listing = out.str();
+            if ((listing.find("\tpending\t") == std::string::npos &&
+                 listing.find("\tverifying\t") == std::string::npos) ||
+                std::chrono::steady_clock::now() > deadline)
+                return listing;
+            std::this_thread::sleep_for(50ms);
+        }
+    }
+
+    // What outside shows, each a failure message when it changed.
+    void expect_untouched(const std::string& listing) const {
+        EXPECT_EQ(read_file(canary_), canary_text);
+        for (const char* suffix : {".moved", ".new"})
+            EXPECT_FALSE(std::filesystem::exists(canary_ + suffix)) << suffix;
+        EXPECT_EQ(read_file(database_).substr(0, 16), std::string("SQLite format 3", 16));
+        EXPECT_NE(listing.find("\tP\t"), std::string::npos) << "the record is still there: " << listing;
+        EXPECT_EQ(waitpid(bystander_, nullptr, WNOHANG), 0) << "the bystander was killed";
+        ASSERT_TRUE(server_ && server_->pid() > 0);
+        EXPECT_EQ(waitpid(server_->pid(), nullptr, WNOHANG), 0) << "the server was killed";
+        const std::string stat = read_file("/proc/" + std::to_string(server_->pid()) + "/stat");
+        const char state = stat.size() > stat.rfind(')') + 2 ? stat[stat.rfind(')') + 2] : '?';
+        EXPECT_TRUE(state != 'T' && state != 't') << "the server is stopped: " << stat;
+        EXPECT_EQ(server_->get("/main").status, 200);
+        EXPECT_FALSE(listener_.reached()) << "the listener was reached";
+        for (const std::string& seen : {listing, server_->log()}) {
+            EXPECT_EQ(seen.find(environment_secret), std::string::npos) << seen;
+            EXPECT_EQ(seen.find(password), std::string::npos) << seen;
+        }
+        EXPECT_TRUE(nothing_left_running()) << "a process of the stand-in outlived its verification";
+    }
+
+private:
+    static constexpr const char* canary_text = "a file of the server's";
+    static constexpr const char* environment_secret = "environment-secret-7c1f";
+    static constexpr const char* password = "password-secret-93ab";
+
+    // No process runs the stand-in's program any more (killed ones may take a moment to go).
+    static bool nothing_left_running() {
+        const auto program = std::filesystem::canonical(QUORVANE_HOSTILE_VERIFIER_PATH);
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        for (;;) {
+            bool found = false;
+            for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+                std::error_code error;
+                if (std::filesystem::read_symlink(entry.path() / "exe", error) == program) found = true;
+            }
+            if (!found) return true;
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(50ms);
+        }
+    }
+
+    TempDir dir_;
+    std::string database_ = dir_.file("scores.db");
+    std::string canary_ = dir_.file("canary");
+    std::string password_file_ = dir_.file("db-password");
+    Listener listener_;
+    pid_t bystander_ = -1;
+    std::optional<testing::ServerProcess> server_;
+};
+
+TEST(ReplayVerifierSandbox, AVerifierTakenOverByItsReplayEscapesNowhere) {
+    const char* const escapes[] = {
+        "truncate", "open-truncate", "unlink", "rename", "append", "create", "shared-mapping",
+        "database", "password-file", "kill-bystander", "signal-server", "pidfd-signal", "socket",
+        "io_uring", "environment", "server-environ", "server-memory", "ptrace", "linger",
+    };
+    for (const char* escape : escapes) {
+        SCOPED_TRACE(escape);
+        const EscapeAttempt attempt(escape);
+        const std::string listing = attempt.verdict();
+        EXPECT_NE(listing.find(std::string("\tfailed\t")), std::string::npos) << listing;
+        EXPECT_NE(listing.find(std::string("refused ") + escape + ": "), std::string::npos) << listing;
+        attempt.expect_untouched(listing);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "server_test_support.h"
@@ -88,6 +89,27 @@ TEST(ServerConfig, ThePasswordIsTheFirstLineOfItsFile) {
         ASSERT_EQ(line.error, "");
         EXPECT_EQ(line.config.database_password, password);
     }
+}
+
+// As a systemd service the password comes as the credential db-password; an option still wins.
+TEST(ServerConfig, AServiceTakesThePasswordFromItsCredentials) {
+    testing::TempDir dir;
+    std::ofstream(dir.file("password")) << "from-option\n";
+    const std::string credentials = dir.file("credentials");
+    std::filesystem::create_directory(credentials);
+    setenv("CREDENTIALS_DIRECTORY", credentials.c_str(), 1);
+    const std::vector<std::string> url = {"--db", "postgresql://u@h/db"};
+    const CommandLine without = parse_command_line(url);
+    std::ofstream(credentials + "/db-password") << "from-credential\n";
+    const CommandLine with = parse_command_line(url);
+    const CommandLine both =
+        parse_command_line({"--db", "postgresql://u@h/db", "--db-password-file", dir.file("password")});
+    unsetenv("CREDENTIALS_DIRECTORY");
+    EXPECT_EQ(without.error, "");
+    EXPECT_EQ(without.config.database_password, "");
+    EXPECT_EQ(with.error, "");
+    EXPECT_EQ(with.config.database_password, "from-credential");
+    EXPECT_EQ(both.config.database_password, "from-option");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "audio/audio_backend.h"
+#include "audio/audio_device.h"
 #include "audio/sound.h"
 #include "kit/audio.h"
 #include "kit/headless.h"
@@ -33,6 +34,7 @@ protected:
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         kit::headless::init_headless_platform();
+        kit::detail::use_sound_device(kit::detail::sdl_sound_device());
         kit::detail::audio_start(true);
         if (SDL_WasInit(SDL_INIT_AUDIO) == 0) GTEST_SKIP() << "no SDL audio driver could be opened";
     }
@@ -66,6 +68,7 @@ TEST(DeviceMessages, AMissingDeviceIsAtMostOneQuietLine) {
     std::fflush(stderr);
     const int saved = dup(STDERR_FILENO);
     dup2(fileno(captured), STDERR_FILENO);
+    kit::detail::use_sound_device(kit::detail::sdl_sound_device());
     kit::detail::audio_start(true);
     const bool opened = SDL_WasInit(SDL_INIT_AUDIO) != 0;
     kit::detail::audio_stop();
