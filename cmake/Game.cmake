@@ -12,6 +12,7 @@ add_library(quorvane_game STATIC
   shell/sound_bank.cpp
   shell/startup.cpp
   shell/timer.cpp
+  shell/watch_screen.cpp
   game/aliens.cpp
   game/backgrounds.cpp
   game/bonuses.cpp
@@ -30,6 +31,7 @@ add_library(quorvane_game STATIC
   replay/recorder.cpp
   replay/replay_file.cpp
   replay/state_hash.cpp
+  replay/playback.cpp
   replay/verify.cpp
 )
 target_include_directories(quorvane_game PUBLIC ${PROJECT_SOURCE_DIR})
