@@ -57,10 +57,13 @@ public:
         if (!shown_) {
             sound_bank().sound_enabled = 0;
             if (drawing_recorded_) kit::headless::set_recording(false);
+        } else {
+            lend_looks(world_, world());
         }
         replay_end().reset();
     }
     ~SetAside() {
+        if (shown_) lend_looks(world(), world_);
         play() = std::move(play_);
         world() = std::move(world_);
         game_clock() = clock_;
@@ -75,6 +78,14 @@ public:
     SetAside& operator=(const SetAside&) = delete;
 
 private:
+    // The named backgrounds, banners and flash, made once at the start, for a game that is seen:
+    // they only show (the verifier plays without them).
+    static void lend_looks(World& from, World& to) {
+        to.background_list = std::move(from.background_list);
+        to.banner_list = std::move(from.banner_list);
+        to.flash_list = std::move(from.flash_list);
+    }
+
     PlayState play_;
     World world_;
     GameClock clock_;

@@ -21,10 +21,11 @@ bool leave_pressed() { return escape_hits() + pad_hits(kit::pad::b) > 0; }
 bool pause_pressed() { return kit::key_hit(kit::vk::space) + pad_hits(kit::pad::a) > 0; }
 bool fast_held() { return kit::key_down(kit::vk::right) || pad_held(kit::pad::right_shoulder); }
 
+// At the bottom right, clear of the HUD's frame-rate line at the left.
 void draw_watch_line(const std::string& text) {
     kit::set_font(hud().font);
     const int w = kit::screen_width(), h = kit::screen_height();
-    kit::draw_text(text, static_cast<float>(w / 2 - kit::text_width(text) / 2), static_cast<float>(h - 30));
+    kit::draw_text(text, static_cast<float>(w - 10 - kit::text_width(text)), static_cast<float>(h - 30));
 }
 
 // One recorded frame: the field as update_game draws it, or for a frame the player spent in the

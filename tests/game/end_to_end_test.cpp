@@ -451,7 +451,7 @@ TEST(EndToEnd, TheTopLocalGameIsWatchedFromTheHighScoreWindow) {
     game.start_and_wait_for_menu();
     if (HasFatalFailure()) return;
     const auto headers = [](const Screenshot& shot) { return shot.yellow_pixels(160, 95, 640, 115); };
-    const auto replay_line = [](const Screenshot& shot) { return shot.bright_pixels(250, 568, 550, 594, 200); };
+    const auto replay_line = [](const Screenshot& shot) { return shot.bright_pixels(450, 568, 790, 594, 200); };
 
     game.held_click(400, 362);  // "High Scores"
     ASSERT_TRUE(game.shows("scores", [&](const Screenshot& s) { return headers(s) > 50; })) << "no high-score window";
