@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "operator_commands.h"
+#include "replay_downloads.h"
 #include "replay_verifier.h"
 #include "running_server.h"
 #include "score_store.h"
@@ -202,6 +203,21 @@ TEST_F(ReplayQueue, AVerifiedRecordsReplayIsServedByTheIdTheMarkedListGives) {
     EXPECT_EQ(testing::http_get(server.port(), "/main", 5, held).status, 200);  // another form, another tag
     EXPECT_EQ(server.get("/net_write.php?f=main&s=7&n=NEW&l=1").body, "stored\r\n");
     EXPECT_EQ(testing::http_get(server.port(), "/main?marks=1&ids=1", 5, held).status, 200);
+}
+
+TEST(EntityTags, IfNoneMatchHoldsTheTagInAnyOfItsForms) {
+    const std::string tag = entity_tag("bytes");
+    EXPECT_EQ(tag, entity_tag("bytes"));
+    EXPECT_NE(tag, entity_tag("bytes!"));
+    const struct {
+        std::string if_none_match;
+        bool holds;
+    } cases[] = {
+        {tag, true},          {"W/" + tag, true},  {"\"x\", " + tag, true}, {" " + tag + " ,\"y\"", true},
+        {"*", true},          {"", false},         {"\"x\"", false},        {tag.substr(1, 32), false},
+        {tag + "x", false},   {"W/\"x\"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(if_none_match_holds(c.if_none_match, tag), c.holds) << c.if_none_match;
 }
 
 TEST_F(ReplayQueue, ReplayDownloadsAreRateLimitedPerAddress) {
