@@ -19,6 +19,7 @@ add_library(quorvane_game STATIC
   shell/sound_bank.cpp
   shell/startup.cpp
   shell/timer.cpp
+  shell/watch_screen.cpp
   game/aliens.cpp
   game/backgrounds.cpp
   game/bonuses.cpp
@@ -36,6 +37,7 @@ add_library(quorvane_game STATIC
   game/world.cpp
   replay/recorder.cpp
   replay/state_hash.cpp
+  replay/playback.cpp
   replay/verify.cpp
 )
 target_include_directories(quorvane_game PUBLIC ${PROJECT_SOURCE_DIR})

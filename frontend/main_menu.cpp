@@ -88,6 +88,7 @@ void menu_frame() {
     if (m.new_game->clicked()) start_new_game();
     if (m.high_scores->clicked()) {
         request_sound("HighScores", 1);
+        forget_row_choice();
         show_window(*scores.window);
     }
     if (m.options->clicked()) {
@@ -105,6 +106,8 @@ void menu_frame() {
     }
     options_frame();
     if (scores.ok->clicked()) hide_window(*scores.window);
+    choose_score_row();
+    if (scores.watch->clicked()) watch_chosen_row();
     if (scores.get_online->clicked()) show_online_scores();
     if (scores.send_best->clicked()) {
         send_best_score();

@@ -1,6 +1,7 @@
 #include "frontend/online_scores.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -40,6 +41,16 @@ std::string record_query(std::string_view name, std::int32_t score, std::int32_t
 using RecordKey = std::tuple<std::int32_t, std::string, std::int32_t>;
 RecordKey record_key(std::string_view score, const std::string& name, std::string_view level) {
     return {parse_leading_int(score), name, parse_leading_int(level)};
+}
+
+// The id after a verified mark ("1 17"): whole digits after the blanks, 0 for anything else.
+std::int64_t record_id_after_mark(std::string_view mark) {
+    const std::size_t start = mark.find_first_not_of(' ', 1);
+    if (mark.substr(0, 1) != "1" || start == 1 || start == std::string_view::npos) return 0;
+    const std::string_view digits = mark.substr(start);
+    std::int64_t id = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
+    return error == std::errc() && end == digits.data() + digits.size() && id > 0 ? id : 0;
 }
 
 }  // namespace
@@ -98,11 +109,19 @@ void post_replay(std::string_view name, std::int32_t score, std::int32_t level, 
 
 int fetch_online_list() {
     auto& s = online_scores();
-    const auto body = request("/" + s.list_name + "?marks=1");  // older servers ignore the query
+    // Older servers ignore the query, or the ids in it.
+    const auto body = request("/" + s.list_name + "?marks=1&ids=1");
     if (!body) return 0;
     read_online_list(body, s.online_list);
     kit::close_stream(body);
     return 1;
+}
+
+std::optional<std::string> fetch_replay(std::int64_t replay_id) {
+    auto& s = online_scores();
+    const auto bytes = kit::load_bytes(s.base_url + "/net_replay.php?f=" + s.list_name + "&id=" + std::to_string(replay_id));
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
 }
 
 void read_online_list(const kit::StreamRef& reply, std::vector<OnlineEntry>& list) {
@@ -128,7 +147,11 @@ void read_online_list(const kit::StreamRef& reply, std::vector<OnlineEntry>& lis
         entry.score = next_line();
         entry.name = next_line();
         entry.level = next_line();
-        if (marked) entry.verified = parse_leading_int(next_line()) == 1;
+        if (marked) {
+            const std::string mark = next_line();
+            entry.verified = parse_leading_int(mark) == 1;
+            if (entry.verified) entry.replay_id = record_id_after_mark(mark);
+        }
         const auto [held, added] = known.emplace(record_key(entry.score, entry.name, entry.level), list.size());
         if (added) {
             list.push_back(std::move(entry));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,7 @@ struct OnlineEntry {
     std::string name;
     std::string level;
     bool verified = false;  // the server played the record's replay to exactly this score and level
+    std::int64_t replay_id = 0;  // a verified record's id, to download its replay by; 0: none given
 };
 
 // Where the online list lives. The defaults are carried scrambled in the program; a deployment
@@ -47,12 +49,16 @@ void post_score(std::string_view name, std::int32_t score, std::int32_t level);
 void post_replay(std::string_view name, std::int32_t score, std::int32_t level, std::string_view replay);
 // Downloads and parses the list into online_list: 0 when it cannot be fetched, else 1.
 int fetch_online_list();
+// The replay of the exchange's list's verified record with that id, as the server keeps it
+// (unchecked); nothing when it cannot be fetched.
+std::optional<std::string> fetch_replay(std::int64_t replay_id);
 // The number of launches counted so far (this one included); 0 when the server cannot answer.
 int fetch_launch_count();
 
 // The replies' readers. A list reply is three lines per record (score, name, level), or, when its
-// first line is "marks", four (then "1" for a verified record): a record the list already holds is
-// not added again (it becomes verified when the copy is), and the list ends highest score first.
+// first line is "marks", four (then "1" for a verified record, which a server asked for ids
+// follows with a blank and the record's id: "1 17"): a record the list already holds is not added again (it
+// becomes verified when the copy is), and the list ends highest score first.
 void read_online_list(const kit::StreamRef& reply, std::vector<OnlineEntry>& list);
 // The counter reply's first line as a number.
 int read_launch_count(const kit::StreamRef& reply);

@@ -35,6 +35,7 @@ write("online_replies", "list", "987654\r\nACE\r\n12\r\n4500\r\nZo\xeb\r\n2\r\n4
 write("online_replies", "counter", "1234\r\n")
 write("online_replies", "unix_lines", "77\nBOB\n3\n-1\n\n0")
 write("online_replies", "marks", "marks\r\n4500\r\nZo\xeb\r\n2\r\n0\r\n4500\r\nZo\xeb\r\n2\r\n1\r\n10\r\nBOB\r\n1\r\n")
+write("online_replies", "marks_ids", "marks\r\n4500\r\nZo\xeb\r\n2\r\n1 17\r\n300\r\nBOB\r\n1\r\n0\r\n20\r\nX\r\n1\r\n1 9x\r\n")
 
 # Text: two bytes of editing position and count, then the text.
 write("text", "ascii", b"\x03\x02Hello, world|second line")

@@ -1,63 +1,14 @@
 #include "replay/verify.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "game/gameplay_version.h"
-#include "game/play_input.h"
-#include "game/play_state.h"
-#include "game/world.h"
-#include "kit/headless.h"
-#include "kit/random.h"
-#include "kit/system.h"
-#include "replay/recorder.h"
+#include "replay/playback.h"
 #include "replay/replay_file.h"
-#include "replay/state_hash.h"
-#include "shell/shell_state.h"
-#include "shell/sound_bank.h"
+#include "shell/timer.h"
 
 namespace quorvane {
 namespace {
-
-// The gameplay state of whatever ran before is put aside for the replay and comes back after it.
-class SetAside {
-public:
-    SetAside()
-        : play_(std::exchange(play(), PlayState{})),
-          world_(std::exchange(world(), World{})),
-          clock_(game_clock()),
-          random_(kit::main_random()),
-          input_(std::exchange(play_input(), PlayInput{})),
-          game_state_(shell().game_state),
-          sound_enabled_(std::exchange(sound_bank().sound_enabled, 0)),
-          drawing_recorded_(kit::is_headless() && kit::headless::recording()) {
-        if (drawing_recorded_) kit::headless::set_recording(false);
-        replay_end().reset();
-    }
-    ~SetAside() {
-        play() = std::move(play_);
-        world() = std::move(world_);
-        game_clock() = clock_;
-        kit::main_random() = random_;
-        play_input() = input_;
-        shell().game_state = game_state_;
-        sound_bank().sound_enabled = sound_enabled_;
-        if (drawing_recorded_) kit::headless::set_recording(true);
-        replay_end().reset();
-    }
-    SetAside(const SetAside&) = delete;
-    SetAside& operator=(const SetAside&) = delete;
-
-private:
-    PlayState play_;
-    World world_;
-    GameClock clock_;
-    kit::Random random_;
-    PlayInput input_;
-    int game_state_;
-    int sound_enabled_;
-    bool drawing_recorded_;
-};
 
 // The gameplay clock in milliseconds is an int, which overflows after 24.8 days: a start later
 // than 20 days into a run would leave no room for the longest replay (max_replay_slots).
@@ -74,29 +25,6 @@ std::string implausible_start(const ReplayStart& s) {
     return {};
 }
 
-Timer timer_due_in(std::int32_t ms) {
-    Timer t;
-    t.start_ms = game_ms();
-    t.due_ms = game_ms() + ms;
-    return t;
-}
-
-// The same start as begin_game and setup_level make for a game from the menu.
-void start_replayed_game(const ReplayStart& s) {
-    game_clock().slot = s.start_slot;
-    kit::main_random().reseed(static_cast<int>(s.seed));
-    play_input().replaying = true;
-    play().max_lives = 5;
-    new_ship();
-    Ship& ship = *play().ship;
-    ship.weapon_class = s.weapon_class;
-    ship.fire_interval_ms = s.fire_interval_ms;
-    ship.fire_timer = timer_due_in(s.fire_due_in_ms);
-    play().score_tick_timer = timer_due_in(s.score_tick_due_in_ms);
-    reset_play_state();
-    setup_level(1);
-}
-
 Verdict mismatch(Verdict v, std::uint32_t checkpoint, std::string what) {
     v.kind = Verdict::mismatch;
     v.checkpoint = checkpoint;
@@ -105,57 +33,23 @@ Verdict mismatch(Verdict v, std::uint32_t checkpoint, std::string what) {
 }
 
 Verdict play_again(const Replay& replay, Verdict v) {
-    SetAside aside;
-    start_replayed_game(replay.start);
-    const std::uint32_t final_checkpoint = static_cast<std::uint32_t>(replay.checkpoints.size()) + 1;
-    const std::uint64_t last_frame = replay.frame_count();
-    const std::uint64_t interval = replay.checkpoint_interval;
-    std::uint64_t frame = 0;
-    for (const FrameRun& run : replay.runs) {
-        for (std::uint64_t left = run.frames; left > 0;) {
-            // A paused frame moves nothing but the clock, so the paused frames up to the next
-            // checkpoint pass in one step: a long pause costs no more than its checkpoints.
-            const std::uint64_t step = run.played ? 1 : std::min(left, interval - frame % interval);
-            left -= step;
-            frame += step;
-            game_clock().slot += static_cast<std::int64_t>(step - 1);
-            replay_frame(run.reads);
-            if (run.played) update_game();
-            if (replay_end()) {
-                const ReplayEnd end = *replay_end();
-                if (frame != last_frame) {
-                    return mismatch(v, static_cast<std::uint32_t>(frame / interval) + 1,
-                                    "the game ended at frame " + std::to_string(frame));
-                }
-                if (end.score != replay.final_score || end.level != replay.final_level || end.hash != replay.final_hash) {
-                    return mismatch(v, final_checkpoint,
-                                    "ended with score " + std::to_string(end.score) + " on level " +
-                                        std::to_string(end.level));
-                }
-                v.kind = Verdict::verified;
-                return v;
-            }
-            // No periodic hash is kept for the last frame: the final state's hash stands for it.
-            if (frame % interval == 0 && frame != last_frame) {
-                const std::size_t index = frame / interval - 1;
-                if (gameplay_state_hash() != replay.checkpoints[index]) {
-                    return mismatch(v, static_cast<std::uint32_t>(index + 1), "state differs at frame " + std::to_string(frame));
-                }
-            }
-            game_clock().slot += 1;
-        }
+    ReplayPlayback playback(replay, false);
+    while (playback.step() == ReplayPlayback::Status::playing) {
     }
-    return mismatch(v, final_checkpoint, "the game did not end");
+    if (playback.status() == ReplayPlayback::Status::diverged) return mismatch(v, playback.failed_check(), playback.detail());
+    v.kind = Verdict::verified;
+    return v;
 }
 
 }  // namespace
 
-Verdict verify_replay(std::string_view bytes, std::uint64_t max_frames) {
-    Verdict v;
+CheckedReplay check_replay(std::string_view bytes, std::uint64_t max_frames) {
+    CheckedReplay checked;
+    Verdict& v = checked.verdict;
     DecodedReplay decoded = decode_replay(bytes);
     if (!decoded.replay) {
         v.detail = decoded.error;
-        return v;
+        return checked;
     }
     const Replay& replay = *decoded.replay;
     v.score = replay.final_score;
@@ -164,17 +58,24 @@ Verdict verify_replay(std::string_view bytes, std::uint64_t max_frames) {
     v.gameplay_version = replay.gameplay_version;
     if (const std::uint64_t played = replay.played_frame_count(); played > max_frames) {
         v.detail = std::to_string(played) + " frames of play, over the limit of " + std::to_string(max_frames);
-        return v;
+        return checked;
     }
     if (replay.gameplay_version != gameplay_version) {
         v.kind = Verdict::unverifiable;
-        return v;
+        return checked;
     }
     if (auto why = implausible_start(replay.start); !why.empty()) {
         v.detail = "impossible start: " + why;
-        return v;
+        return checked;
     }
-    return play_again(replay, v);
+    checked.replay = std::move(decoded.replay);
+    return checked;
+}
+
+Verdict verify_replay(std::string_view bytes, std::uint64_t max_frames) {
+    const CheckedReplay checked = check_replay(bytes, max_frames);
+    if (!checked.replay) return checked.verdict;
+    return play_again(*checked.replay, checked.verdict);
 }
 
 std::string verdict_line(const Verdict& v) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,15 @@ struct Verdict {
     std::uint64_t frames = 0;
     std::uint16_t gameplay_version = 0;
 };
+
+// The checks made before a replay is played: its bytes (size, checksum, format), its length, its
+// gameplay version and a start this version's games can have. The replay when it can be played,
+// else the verdict that refuses it (malformed or unverifiable).
+struct CheckedReplay {
+    Verdict verdict;
+    std::optional<Replay> replay;
+};
+CheckedReplay check_replay(std::string_view bytes, std::uint64_t max_frames = max_replay_frames);
 
 // A replay with more than max_frames frames of play (paused frames do not count) is refused as
 // malformed before it is played.

@@ -12,7 +12,7 @@ packages=(
   libsdl2-dev libgl-dev libgl1-mesa-dev libepoxy-dev libpng-dev zlib1g-dev libjpeg-dev
   libogg-dev libvorbis-dev libfreetype-dev libcurl4-openssl-dev libx11-dev libasound2-dev
   # the score server (and the PostgreSQL cluster its tests start)
-  libcpp-httplib-dev libsqlite3-dev libpq-dev libseccomp-dev postgresql
+  libcpp-httplib-dev libsqlite3-dev libpq-dev libssl-dev libseccomp-dev postgresql
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-xserver-utils libgl1-mesa-dri x11-utils python3 fonts-dejavu-core imagemagick ccache
   # the score server benchmark's load generator and static-file baseline

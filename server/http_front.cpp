@@ -52,6 +52,7 @@ constexpr int reserved_descriptors = 64;
 const char* reason_phrase(int status) {
     switch (status) {
         case 200: return "OK";
+        case 304: return "Not Modified";
         case 400: return "Bad Request";
         case 403: return "Forbidden";
         case 404: return "Not Found";
@@ -70,10 +71,19 @@ std::string reply_bytes(const HttpReply& reply, bool keep_alive, bool http10, bo
     bytes += std::to_string(reply.status);
     bytes += ' ';
     bytes += reason_phrase(reply.status);
-    bytes += "\r\nContent-Type: ";
-    bytes += content_type;
-    bytes += "\r\nContent-Length: ";
-    bytes += std::to_string(reply.body.size());
+    // A 304 has no content: it carries no length or type of its own.
+    if (reply.status != 304) {
+        bytes += "\r\nContent-Type: ";
+        bytes += reply.content_type.empty() ? content_type : std::string_view(reply.content_type);
+        bytes += "\r\nContent-Length: ";
+        bytes += std::to_string(reply.body.size());
+    }
+    for (const auto& [name, value] : reply.headers) {
+        bytes += "\r\n";
+        bytes += name;
+        bytes += ": ";
+        bytes += value;
+    }
     if (!keep_alive)
         bytes += "\r\nConnection: close";
     else if (http10)
@@ -675,7 +685,8 @@ void HttpFront::Loop::dispatch(Connection& c, RequestHead head, std::string body
                            c.requests < settings.max_requests_per_connection;
     exchange->head_only = head.method == "HEAD";
     exchange->request = {std::move(head.method), std::move(head.target), c.peer,
-                         std::move(head.forwarded_for), std::move(body), c.admin};
+                         std::move(head.forwarded_for), std::move(body), c.admin,
+                         std::move(head.if_none_match)};
     exchange->http10 = head.http10;
     c.exchange = exchange;
     c.state = Connection::State::awaiting;

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client_address.h"
@@ -34,11 +35,15 @@ struct HttpRequest {
     std::string forwarded_for;   // X-Forwarded-For as sent, "" when none
     std::string body;            // released once the handler returns
     bool admin = false;          // arrived on the admin endpoint
+    std::string if_none_match;   // If-None-Match as sent, "" when none
 };
 
 struct HttpReply {
     int status = 200;
     std::string body;
+    std::string content_type;  // "" for plain text
+    // Header lines the reply carries besides those of every reply (name, value).
+    std::vector<std::pair<std::string, std::string>> headers;
 };
 
 class HttpFront;

@@ -50,8 +50,8 @@ public:
     std::string render(const FrontStats& front, const Gauges& gauges) const;
 
 private:
-    static constexpr std::array<int, 11> statuses = {200, 400, 403, 404, 405, 409,
-                                                     413, 429, 500, 503, 0};
+    static constexpr std::array<int, 12> statuses = {200, 304, 400, 403, 404, 405,
+                                                     409, 413, 429, 500, 503, 0};
     static constexpr size_t route_count = 8;
     // Upper bounds in seconds of the latency histogram's buckets; the last bucket is +Inf.
     static constexpr std::array<double, 13> bounds = {0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025,

@@ -603,6 +603,16 @@ public:
         return db_.run("SELECT version FROM list_changes WHERE id = 1").integer(0, 0);
     }
 
+    std::optional<std::string> verified_replay(const std::string& list,
+                                               int64_t record_id) override {
+        const Result rows = db_.run(
+            "SELECT p.bytes FROM replays p JOIN records r ON r.id = p.record_id"
+            " WHERE r.list = $1 AND r.id = $2::bigint AND p.state = 'verified'",
+            {{list}, {std::to_string(record_id)}});
+        if (rows.rows() == 0) return std::nullopt;
+        return rows.text(0, 0);
+    }
+
     bool remove_record(const std::string& list, int64_t id) override {
         const std::vector<Result> results = db_.run_pipelined(
             {{"BEGIN", {}},

@@ -123,6 +123,9 @@ HeadParse parse_request_head(std::string_view buffer, size_t max_head_bytes) {
         } else if (equals_ignoring_case(name, "X-Forwarded-For")) {
             if (!head.forwarded_for.empty()) head.forwarded_for += ", ";
             head.forwarded_for += value;
+        } else if (equals_ignoring_case(name, "If-None-Match")) {
+            if (!head.if_none_match.empty()) head.if_none_match += ", ";
+            head.if_none_match += value;
         }
     }
     head.keep_alive = !close && (!head.http10 || keep_alive);

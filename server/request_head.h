@@ -17,6 +17,7 @@ struct RequestHead {
     bool keep_alive = true;
     size_t content_length = 0;
     std::string forwarded_for;  // every X-Forwarded-For header, joined with ", " in order
+    std::string if_none_match;  // every If-None-Match header, joined with ", " in order
 };
 
 struct HeadParse {

@@ -7,6 +7,7 @@
 
 #include "client_address.h"
 #include "replay_upload.h"
+#include "replay_downloads.h"
 #include "validation.h"
 
 namespace scored {
@@ -139,6 +140,8 @@ ScoreServer::ScoreServer(ServerConfig config)
                      config_.network_allowance),
       counter_limiter_(config_.counter_hits_per_minute, RateLimiter::default_max_clients,
                        config_.network_allowance),
+      download_limiter_(config_.replay_downloads_per_minute, RateLimiter::default_max_clients,
+                        config_.network_allowance),
       http_(front_settings(config_, proxies_, log_),
           [this](const HttpRequest& request, ReplySlot slot) { route(request, std::move(slot)); },
           [this](const HttpRequest& request, const HttpReply& reply, double seconds) {
@@ -208,18 +211,21 @@ void ScoreServer::route(const HttpRequest& request, ReplySlot slot) {
     const std::string_view path = target.substr(0, question);
     const QueryString query = parse_query_string(
         question == std::string_view::npos ? std::string_view() : target.substr(question + 1));
-    if (path == replay_path) {
-        if (request.method != "POST") return slot.send(line(405, "replays are sent with POST"));
+    if (path == replay_path && request.method == "POST")
         return answer_upload(query, client_of(request), request.body, slot);
-    }
     if (request.method != "GET") return slot.send(line(405, "only GET is served"));
     if (path == "/net_getsize.php") return answer_size(query, slot);
     if (path == "/net_write.php") return answer_write(query, client_of(request), slot);
     if (path == "/net_counter.php") return answer_counter(query, client_of(request), slot);
+    if (path == replay_path)
+        return answer_replay_download(query, client_of(request), request.if_none_match, slot);
     // Any other path is a list: "/" followed by one list name, nothing more.
     if (path.size() > 1 && path[0] == '/' && is_identifier(path.substr(1))) {
         const std::string* marks = find(query, "marks");
-        return answer_list(std::string(path.substr(1)), marks && *marks == "1", slot);
+        const std::string* ids = find(query, "ids");
+        const bool marked = marks && *marks == "1";
+        return answer_list(std::string(path.substr(1)), marked, marked && ids && *ids == "1",
+                           request.if_none_match, slot);
     }
     slot.send(line(404, "not found"));
 }
@@ -407,19 +413,60 @@ void ScoreServer::answer_counter(const QueryString& query, const std::string& cl
 }
 
 // Three lines a record, as every client reads them; with marks, a first line "marks" tells a
-// client that a fourth line follows each record: 1 when its replay was verified, else 0.
-void ScoreServer::answer_list(const std::string& list, bool marked, ReplySlot& slot) {
-    const std::string key = (marked ? "/?" : "/") + list;
-    answer_from_cache(slot, key, [this, list, marked](ScoreStore& store) {
-        std::string lines = marked ? std::string("marks") + line_end : "";
-        for (const ScoreRecord& record :
-             store.best_records(list, config_.top_count, config_.list_verified_only)) {
-            lines += std::to_string(record.score) + line_end + record.name + line_end +
-                     std::to_string(record.level) + line_end;
-            if (marked) lines += (record.verified ? "1" : "0") + std::string(line_end);
+// client that a fourth line follows each record: 1 when its replay was verified, else 0; with ids
+// too, a verified mark goes on with a blank and the record's id, which fetches the replay ("1 17").
+// Replies carry an entity tag and a short lifetime, for caches in front.
+void ScoreServer::answer_list(const std::string& list, bool marked, bool with_ids,
+                              const std::string& if_none_match, ReplySlot& slot) {
+    const std::string key = (with_ids ? "/?i" : marked ? "/?" : "/") + list;
+    answer_from_cache(
+        slot, key,
+        [this, list, marked, with_ids](ScoreStore& store) {
+            std::string lines = marked ? std::string("marks") + line_end : "";
+            for (const ScoreRecord& record :
+                 store.best_records(list, config_.top_count, config_.list_verified_only)) {
+                lines += std::to_string(record.score) + line_end + record.name + line_end +
+                         std::to_string(record.level) + line_end;
+                if (marked) lines += record.verified ? "1" : "0";
+                if (marked && record.verified && with_ids) lines += " " + std::to_string(record.id);
+                if (marked) lines += line_end;
+            }
+            return lines;
+        },
+        [if_none_match](std::string body) {
+            return cacheable_reply(std::move(body), if_none_match, list_lifetime);
+        });
+}
+
+// Only a verified record's replay is served: what it shows is what the server played again.
+void ScoreServer::answer_replay_download(const QueryString& query, const std::string& client,
+                                         const std::string& if_none_match, ReplySlot& slot) {
+    auto download = replay_download_of(query);
+    if (auto* refusal = std::get_if<HttpReply>(&download)) return slot.send(std::move(*refusal));
+    if (!download_limiter_.allow(client_network(client))) {
+        metrics_.rate_limited++;
+        return slot.send(line(429, "too many replays fetched from this address"));
+    }
+    auto shared = share(slot);
+    const bool queued = readers_.submit([this, shared, if_none_match,
+                                         wanted = std::get<ReplayDownload>(std::move(download))](
+                                            ScoreStore* store) {
+        if (shared->answered()) return;
+        try {
+            if (!store) throw std::runtime_error("cannot open the database");
+            auto bytes = store->verified_replay(wanted.list, wanted.record_id);
+            database_reachable_ = true;
+            shared->send(bytes ? replay_reply(std::move(*bytes), if_none_match)
+                               : line(404, "no verified replay"));
+        } catch (const std::exception& error) {
+            note_database_error(error.what());
+            shared->send(storage_unavailable());
         }
-        return lines;
     });
+    if (!queued) {
+        metrics_.read_queue_full++;
+        shared->send(line(503, "server busy"));
+    }
 }
 
 std::optional<int64_t> ScoreServer::local_data_version() {
@@ -433,15 +480,17 @@ std::optional<int64_t> ScoreServer::local_data_version() {
     }
 }
 
-void ScoreServer::answer_from_cache(ReplySlot& slot, const std::string& key, Compute compute) {
+void ScoreServer::answer_from_cache(ReplySlot& slot, const std::string& key, Compute compute,
+                                    Shape shape) {
+    if (!shape) shape = [](std::string body) { return HttpReply{200, std::move(body)}; };
     const std::optional<int64_t> version = local_data_version();
     if (version)
-        if (auto hit = replies_.find(key, *version)) return slot.send({200, std::move(*hit)});
+        if (auto hit = replies_.find(key, *version)) return slot.send(shape(std::move(*hit)));
     // A PostgreSQL version is read by the worker; an SQLite one only by the watcher, whose
     // figures are its own.
     const bool can_cache = version || !version_watcher_;
     const std::optional<std::string> stale = replies_.find_any(key);
-    if (stale) slot.set_fallback({200, *stale}, stale_patience);
+    if (stale) slot.set_fallback(shape(*stale), stale_patience);
     auto shared = share(slot);
     // Whichever answers, this job or the front with the fallback, a stale reply is counted once.
     const auto answer = [this, shared, stale](HttpReply reply) {
@@ -456,21 +505,21 @@ void ScoreServer::answer_from_cache(ReplySlot& slot, const std::string& key, Com
             if (!store) throw std::runtime_error("cannot open the database");
             const int64_t at = version ? *version : store->data_version();
             if (can_cache)
-                if (auto hit = replies_.find(key, at)) return answer({200, std::move(*hit)});
+                if (auto hit = replies_.find(key, at)) return answer(shape(std::move(*hit)));
             std::string reply = compute(*store);
             if (can_cache) replies_.store(key, at, reply);
             database_reachable_ = true;
-            answer({200, std::move(reply)});
+            answer(shape(std::move(reply)));
         } catch (const std::exception& error) {
             note_database_error(error.what());
             if (stale) metrics_.stale_replies++;
-            shared->send(stale ? HttpReply{200, *stale} : storage_unavailable());
+            shared->send(stale ? shape(*stale) : storage_unavailable());
         }
     });
     if (!queued) {
         metrics_.read_queue_full++;
         if (stale) metrics_.stale_replies++;
-        shared->send(stale ? HttpReply{200, *stale} : line(503, "server busy"));
+        shared->send(stale ? shape(*stale) : line(503, "server busy"));
     }
 }
 

@@ -46,6 +46,8 @@ public:
 
 private:
     using Compute = std::function<std::string(ScoreStore&)>;
+    // Makes the reply of a computed body (by default a plain 200).
+    using Shape = std::function<HttpReply(std::string body)>;
 
     void route(const HttpRequest& request, ReplySlot slot);
     void route_admin(const HttpRequest& request, ReplySlot& slot);
@@ -58,10 +60,14 @@ private:
     void commit_record(Write write, const std::string& client, const std::string& stored,
                        ReplySlot& slot);
     void answer_counter(const QueryString& query, const std::string& client, ReplySlot& slot);
-    void answer_list(const std::string& list, bool marked, ReplySlot& slot);
+    void answer_list(const std::string& list, bool marked, bool with_ids,
+                     const std::string& if_none_match, ReplySlot& slot);
+    void answer_replay_download(const QueryString& query, const std::string& client,
+                                const std::string& if_none_match, ReplySlot& slot);
     void answer_health(ReplySlot& slot);
     // The reply under `key`, from the cache when it is current, else computed by the read pool.
-    void answer_from_cache(ReplySlot& slot, const std::string& key, Compute compute);
+    void answer_from_cache(ReplySlot& slot, const std::string& key, Compute compute,
+                           Shape shape = {});
     // `compute`'s reply from the read pool, never cached.
     void answer_fresh(ReplySlot& slot, Compute compute);
     std::optional<int64_t> local_data_version();
@@ -75,6 +81,7 @@ private:
     ReplyCache replies_;
     RateLimiter write_limiter_;
     RateLimiter counter_limiter_;
+    RateLimiter download_limiter_;
     std::atomic<bool> database_reachable_ = true;
     HttpFront http_;  // declared before the database side, which holds its reply slots
     GroupCommitter committer_;

@@ -145,6 +145,10 @@ public:
                                                   bool verified_only) = 0;
     // Changes whenever a list may have changed: lets cached replies notice.
     virtual int64_t data_version() = 0;
+    // The stored bytes of the replay of record `record_id` of the list, when it was verified;
+    // nothing for any other record (unknown, of another list, without a replay, not verified).
+    virtual std::optional<std::string> verified_replay(const std::string& list,
+                                                       int64_t record_id) = 0;
 
     // The verification queue, served by turns of client networks: takes the oldest waiting
     // replay (or one whose claim was made before `stale_claims_before`, Unix seconds: its

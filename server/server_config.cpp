@@ -119,6 +119,9 @@ Options:
   --counter-per-minute N
                         counter hits counted per client address and minute (default 30;
                         0 = unlimited); past it a hit is answered the total without adding one
+  --replay-downloads-per-minute N
+                        verified replays fetched per client address and minute (default 60;
+                        0 = unlimited); past it a download gets 429
   --head-timeout S      seconds a request's head (request line and headers) may take to
                         arrive in all, however it trickles in (default 10)
   --timeout S           seconds a kept-alive connection may stay idle between requests before
@@ -233,6 +236,8 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
         {"--threads", int_option(c.threads, 1, 64)},
         {"--writes-per-minute", int_option(c.writes_per_minute, 0, 1'000'000'000)},
         {"--counter-per-minute", int_option(c.counter_hits_per_minute, 0, 1'000'000'000)},
+        {"--replay-downloads-per-minute",
+         int_option(c.replay_downloads_per_minute, 0, 1'000'000'000)},
         {"--timeout", int_option(c.timeout_seconds, 1, 3600)},
         {"--head-timeout", int_option(c.head_timeout_seconds, 1, 3600)},
         {"--max-connections", int_option(c.max_connections, 1, 10'000'000)},

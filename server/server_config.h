@@ -19,6 +19,7 @@ struct ServerConfig {
     int threads = default_threads();  // event loops serving connections
     int writes_per_minute = 30;        // per client address; 0 = unlimited
     int counter_hits_per_minute = 30;  // per client address; 0 = unlimited
+    int replay_downloads_per_minute = 60;  // per client address; 0 = unlimited
     int timeout_seconds = 5;  // idle time allowed between requests, and for a stalled reply
     int head_timeout_seconds = 10;          // total time a request head may take to arrive
     int max_connections = 10000;            // open connections in total

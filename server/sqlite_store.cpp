@@ -203,6 +203,16 @@ public:
     // this connection (a reader) can see.
     int64_t data_version() override { return single_int(version_.reset()); }
 
+    std::optional<std::string> verified_replay(const std::string& list,
+                                               int64_t record_id) override {
+        Statement query = db_.prepare(
+            "SELECT p.bytes FROM replays p JOIN records r ON r.id = p.record_id"
+            " WHERE r.list = ?1 AND r.id = ?2 AND p.state = 'verified'");
+        query.bind_text(1, list).bind(2, record_id);
+        if (!query.step()) return std::nullopt;
+        return query.column_bytes(0);
+    }
+
     bool remove_record(const std::string& list, int64_t id) override {
         return in_transaction([&] {
             db_.prepare("DELETE FROM records WHERE list = ?1 AND id = ?2")

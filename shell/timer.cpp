@@ -18,6 +18,10 @@ Ticker create_ticker(double rate) { return {static_cast<int>(1000.0 / rate), kit
 
 int wait_ticker(Ticker& ticker) {
     end_frame_slot();
+    return pace_ticker(ticker);
+}
+
+int pace_ticker(Ticker& ticker) {
     const int now = kit::millisecs();
     int ticks = (now - ticker.last_tick) / ticker.period;
     if (ticks == 0) {

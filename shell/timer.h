@@ -41,5 +41,7 @@ Ticker create_ticker(double rate);
 // Returns once the next tick is due, with the number of ticks elapsed; missed ticks are skipped.
 // Ends the frame slot.
 int wait_ticker(Ticker& ticker);
+// The same wait, leaving the gameplay clock alone (for screens that move it themselves).
+int pace_ticker(Ticker& ticker);
 
 }  // namespace quorvane

@@ -11,7 +11,6 @@
 // and whole frames (clear, update_game, flip without waiting for the refresh) through OpenGL, in
 // milliseconds and as a share of the 13.3 ms frame budget at 75 Hz. Times are wall-clock and move
 // with the machine's load; the memory figures are steady from run to run.
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -28,6 +27,7 @@
 #include "game/play_state.h"
 #include "game/world.h"
 #include "kit/headless.h"
+#include "own_process.h"
 #include "kit/kit.h"
 #include "shell/intro.h"
 #include "shell/main_loop.h"
@@ -216,19 +216,6 @@ void real_run(int play_seconds) {
     kit::shutdown_platform();
 }
 
-// Runs the measurement in a child process, so it starts from a fresh address space.
-void in_own_process(const std::function<void()>& run) {
-    std::fflush(stdout);
-    const pid_t child = fork();
-    if (child == 0) {
-        run();
-        std::fflush(stdout);
-        std::_Exit(0);
-    }
-    int status = 0;
-    if (child > 0) waitpid(child, &status, 0);
-}
-
 }  // namespace
 
 // game_frame_bench [seconds of heavy play] [headless | opengl]: both backends unless one is named
@@ -241,7 +228,7 @@ int main(int argc, char** argv) {
     } else if (only == "opengl") {
         real_run(play_seconds);
     } else {
-        in_own_process([&] { headless_run(play_seconds); });
-        in_own_process([&] { real_run(play_seconds); });
+        quorvane::bench::in_own_process([&] { headless_run(play_seconds); });
+        quorvane::bench::in_own_process([&] { real_run(play_seconds); });
     }
 }

@@ -28,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto& entry = list[i];
         FUZZ_CHECK(well_formed(entry.score) && well_formed(entry.name) && well_formed(entry.level));
         FUZZ_CHECK(marked || !entry.verified);
+        FUZZ_CHECK(entry.replay_id >= 0 && (entry.replay_id == 0 || entry.verified));  // ids only of verified records
         if (i > 0) FUZZ_CHECK(quorvane::parse_leading_int(list[i - 1].score) >= quorvane::parse_leading_int(entry.score));
     }
     // Every record of the reply is now in the list: reading the same reply again adds none.

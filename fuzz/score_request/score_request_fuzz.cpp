@@ -136,13 +136,16 @@ private:
     std::int64_t exchanges_ = 0;
 };
 
-// The replies on the connection, one after another: each head is one the server composes, its
-// body as long as it says, and a 400's reason one line of plain text.
+// The replies on the connection, one after another: each head is one the server composes (a 304
+// without content, a list or a replay with its entity tag and lifetime), its body as long as it
+// says, and a 400's reason one line of plain text.
 void check_replies(std::string_view replies) {
     static const std::regex head(
         "HTTP/1\\.1 [1-5][0-9][0-9] [A-Za-z -]+\r\n"
-        "Content-Type: text/plain; charset=ISO-8859-1\r\n"
-        "Content-Length: ([0-9]+)\r\n"
+        "(Content-Type: (text/plain; charset=ISO-8859-1|application/octet-stream)\r\n"
+        "Content-Length: ([0-9]+)\r\n)?"
+        "(ETag: \"[0-9a-f]{32}\"\r\n"
+        "Cache-Control: public, max-age=[0-9]+(, immutable)?\r\n)?"
         "(Connection: (close|keep-alive)\r\n)?"
         "(Allow: GET\r\n)?\r\n");
     while (!replies.empty()) {
@@ -151,7 +154,10 @@ void check_replies(std::string_view replies) {
         const std::string head_text(replies.substr(0, head_end + 4));
         std::smatch parts;
         FUZZ_CHECK(std::regex_match(head_text, parts, head));
-        const std::size_t length = std::stoul(parts[1].str());
+        const bool not_modified = head_text.compare(9, 3, "304") == 0;
+        FUZZ_CHECK(parts[1].matched != not_modified);      // content, unless not modified
+        FUZZ_CHECK(!not_modified || parts[4].matched);     // which only a tagged reply can be
+        const std::size_t length = parts[1].matched ? std::stoul(parts[3].str()) : 0;
         // A reply to HEAD has no body; the next reply (or the end) follows its head at once.
         const std::string_view rest = replies.substr(head_end + 4);
         const bool bodiless = rest.size() < length || (length > 0 && rest.substr(0, 5) == "HTTP/");

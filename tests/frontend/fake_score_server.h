@@ -1,5 +1,5 @@
 // A stand-in score server on a free loopback port: it answers the counter, size and write requests,
-// serves the list "/list" with a body the test sets, takes replay uploads, and keeps every request
+// serves the list "/list" and a replay download with bodies the test sets, takes replay uploads, and keeps every request
 // it saw. FakeServerFrontEnd makes it the game's score server.
 #pragma once
 
@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +30,9 @@ public:
                 res.set_content("42\r\n", "text/plain");
             } else if (req.path == "/list") {
                 res.set_content(list_body_, "text/plain");
+            } else if (req.path == "/net_replay.php") {
+                if (replay_) res.set_content(*replay_, "application/octet-stream");
+                else res.status = 404;
             } else if (req.path.rfind("/net_", 0) == 0) {
                 res.set_content("1\r\n", "text/plain");
             } else {
@@ -54,6 +58,11 @@ public:
         std::lock_guard lock(mutex_);
         list_body_ = std::move(body);
     }
+    // The replay bytes a download gets; none: 404.
+    void set_replay(std::optional<std::string> bytes) {
+        std::lock_guard lock(mutex_);
+        replay_ = std::move(bytes);
+    }
     std::vector<SeenRequest> requests() {
         std::lock_guard lock(mutex_);
         return seen_;
@@ -64,6 +73,7 @@ private:
     std::thread thread_;
     std::mutex mutex_;
     std::string list_body_;
+    std::optional<std::string> replay_;
     std::vector<SeenRequest> seen_;
     int port_ = 0;
 };

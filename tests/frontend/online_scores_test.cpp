@@ -42,7 +42,10 @@ std::string marked(const std::string& score, const std::string& name, const std:
 
 std::vector<std::string> shown(const std::vector<q::OnlineEntry>& list) {
     std::vector<std::string> out;
-    for (const auto& e : list) out.push_back(e.score + "," + e.name + "," + e.level + (e.verified ? ",verified" : ""));
+    for (const auto& e : list) {
+        out.push_back(e.score + "," + e.name + "," + e.level + (e.verified ? ",verified" : "") +
+                      (e.replay_id ? " #" + std::to_string(e.replay_id) : ""));
+    }
     return out;
 }
 
@@ -95,6 +98,14 @@ TEST_F(OnlineScores, TheListIsAskedForWithMarksAndEitherFormIsRead) {
         {"only 1 marks a record", "marks\n" + marked("3", "C", "1", "yes") + marked("2", "D", "1", "") +
                                       marked("1", "E", "1", " 1"),
          {"3,C,1", "2,D,1", "1,E,1,verified"}},
+        {"ids after verified marks only", "marks\r\n" + marked("9", "A", "1", "1 17") + marked("8", "B", "1", "0 18") +
+                                             marked("7", "C", "1", "1   9223372036854775807"),
+         {"9,A,1,verified #17", "8,B,1", "7,C,1,verified #9223372036854775807"}},
+        {"ids that are not whole numbers are none", "marks\r\n" + marked("9", "A", "1", "1 17x") +
+                                                       marked("8", "B", "1", "1 -5") + marked("7", "C", "1", "1 0") +
+                                                       marked("6", "D", "1", "1 99999999999999999999") +
+                                                       marked("5", "E", "1", "117"),
+         {"9,A,1,verified", "8,B,1,verified", "7,C,1,verified", "6,D,1,verified", "5,E,1"}},
         {"a cut last record", "marks\n10\nA\n1\n1\n20\nB\n2\n", {"20,B,2", "10,A,1,verified"}},
         {"a record cut after its score", "marks\n10\nA\n1\n1\n30\n", {"30,,", "10,A,1,verified"}},
         {"nothing but the marks line", "marks\r\n", {}},
@@ -105,9 +116,22 @@ TEST_F(OnlineScores, TheListIsAskedForWithMarksAndEitherFormIsRead) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(shown(download(c.body)), c.rows) << c.what;
-        EXPECT_EQ(server.requests().back().target, "/list?marks=1") << c.what;
+        EXPECT_EQ(server.requests().back().target, "/list?marks=1&ids=1") << c.what;
         q::close_score_exchange();
     }
+}
+
+TEST_F(OnlineScores, AReplayIsFetchedByItsIdAsTheServerSendsIt) {
+    const std::string bytes("QRPL\0\x01\xff", 7);
+    server.set_replay(bytes);
+    q::open_score_exchange("list", server.base_url());
+    EXPECT_EQ(q::fetch_replay(17), bytes);
+    EXPECT_EQ(server.requests().back().target, "/net_replay.php?f=list&id=17");
+    server.set_replay(std::nullopt);  // 404: not verified, or unknown
+    EXPECT_FALSE(q::fetch_replay(18));
+    q::close_score_exchange();
+    q::open_score_exchange("list", "http::127.0.0.1:1");
+    EXPECT_FALSE(q::fetch_replay(17));
 }
 
 TEST_F(OnlineScores, RequestsCarryTheListTheNumbersAndTheEncodedName) {

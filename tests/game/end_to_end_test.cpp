@@ -480,6 +480,58 @@ TEST(EndToEnd, MenuWindowsPlayPauseAndExit) {
     }
 }
 
+// A player's first look at a kept game: the top local row chosen in the high-score window, its
+// game watched on the replay screen (the field moves, the bottom line says whose replay it is),
+// Esc back to the window.
+TEST(EndToEnd, TheTopLocalGameIsWatchedFromTheHighScoreWindow) {
+    const fs::path dir = fresh_directory("quorvane_watch");
+    GameRun game{dir};
+    // A table whose best game (5 points on level 1) has its replay kept beside the score file.
+    fs::create_directories(game.data() / "replays");
+    fs::copy_file(QUORVANE_GOLDEN_REPLAY, game.data() / "replays" / "5-1.qrp");
+    {
+        std::ofstream table(game.data() / "Quorvane.sco", std::ios::binary);
+        const auto record = [&](int score, const std::string& name, int level) {
+            const char le_score[4] = {static_cast<char>(score), 0, 0, 0}, le_level[4] = {static_cast<char>(level), 0, 0, 0};
+            table.write(le_score, 4);
+            for (char c : name) table.put(static_cast<char>(c ^ static_cast<int>(name.size())));
+            table << "\r\n";
+            table.write(le_level, 4);
+        };
+        record(5, "ACE", 1);
+        for (int i = 0; i < 4; ++i) record(0, "---------------", 0);
+    }
+    game.start_and_wait_for_menu();
+    if (HasFatalFailure()) return;
+    const auto headers = [](const Screenshot& shot) { return shot.yellow_pixels(160, 95, 640, 115); };
+    const auto replay_line = [](const Screenshot& shot) { return shot.bright_pixels(450, 568, 790, 594, 200); };
+
+    game.held_click(400, 362);  // "High Scores"
+    ASSERT_TRUE(game.shows("scores", [&](const Screenshot& s) { return headers(s) > 50; })) << "no high-score window";
+    game.click(200, 128);  // the top row's name
+    game.click(287, 507);  // "Watch"
+    Screenshot first;
+    ASSERT_TRUE(wait_for(60s, [&] {
+        first = take_screenshot(dir, "watching");
+        return replay_line(first) > 30 && headers(first) == 0;
+    })) << "no replay line";
+    // The game goes on by itself: a later picture of the field differs.
+    EXPECT_TRUE(wait_for(60s, [&] {
+        return take_screenshot(dir, "watching_later").changed_pixels(first, 0, 45, 800, 555) > 300;
+    })) << "the replayed field did not move";
+    xdotool("key Escape");
+    EXPECT_TRUE(game.shows("back_to_scores", [&](const Screenshot& s) { return headers(s) > 50 && replay_line(s) == 0; }))
+        << "Esc did not bring the high-score window back";
+    game.click(202, 507);  // its "Ok"
+    ASSERT_TRUE(game.shows("scores_closed", [&](const Screenshot& s) { return headers(s) == 0; }));
+    game.exit_from_menu();
+    if (HasFailure()) {
+        std::printf("screenshots kept in %s\n", dir.c_str());
+    } else {
+        fs::remove_all(dir);
+    }
+}
+
 // "Sound" switched off in the Options window and confirmed with "Ok" is still off when the game
 // starts again, read back from the settings file it wrote.
 TEST(EndToEnd, OptionsChosenInTheWindowLastAcrossStarts) {

@@ -19,7 +19,11 @@
 #include "scripted_player.h"
 #include "replay/recorder.h"
 #include "replay/replay_file.h"
+#include "replay/state_hash.h"
 #include "replay/verify.h"
+#include "shell/watch_screen.h"
+#include "frontend/score_window.h"
+#include "orbel/toolkit.h"
 #include "shell/settings.h"
 
 namespace quorvane::testing {
@@ -349,6 +353,159 @@ TEST_F(ReplayTest, AReplayThatCannotBeKeptIsToldAndStillUploaded) {
     frames(1);
     EXPECT_EQ(shell().game_state, screen::playing);  // the next game began
     hl::on_flip({});
+
+// How the watcher works the replay screen, by the frames it has shown: Space taps that pause and
+// resume, and a stretch with Right held (four times as fast, and the ship's turn key if any input
+// reached it).
+struct WatchScript {
+    const char* what;
+    int pause_at, resume_at;  // 0: no pause
+    int fast_from, fast_to;   // 0: never fast
+};
+
+TEST_F(ReplayTest, AGameWatchedOnTheReplayScreenEndsInTheVerifiersStateAtEverySpeed) {
+    const std::string bytes = replay_of("pause_in_the_middle");
+    const Verdict verdict = verify_replay(bytes);
+    ASSERT_EQ(verdict.kind, Verdict::verified) << verdict_line(verdict);
+    const CheckedReplay checked = check_replay(bytes);
+    ASSERT_TRUE(checked.replay);
+    const Replay& replay = *checked.replay;
+    const auto frames = static_cast<int>(replay.frame_count());
+    const WatchScript scripts[] = {
+        {"normal speed", 0, 0, 0, 0},
+        {"four times as fast", 0, 0, 1, frames},
+        {"paused in the middle, then fast", 600, 900, 1200, 1500},
+    };
+    for (const auto& script : scripts) {
+        SCOPED_TRACE(script.what);
+        // A game in the menu, put aside while the replay plays.
+        empty_field(5);
+        play().score = 1234;
+        shell().game_state = screen::menu;
+        const std::uint64_t before = gameplay_state_hash();
+        int shown = 0, with_line = 0, paused_frames = 0, fast_frames = 0;
+        hl::on_flip([&](int) {
+            ++shown;
+            for (const auto& call : hl::last_frame_calls()) {
+                if (call.op != hl::DrawOp::text || call.text.rfind("REPLAY OF ACE", 0) != 0) continue;
+                ++with_line;
+                paused_frames += call.text.ends_with("PAUSED");
+                fast_frames += call.text.ends_with("FAST x4");
+            }
+            if (shown == script.pause_at || shown == script.resume_at) hl::tap_key(kit::vk::space);
+            if (shown == script.fast_from) hl::press_key(kit::vk::right);
+            if (shown == script.fast_to) hl::release_key(kit::vk::right);
+        });
+        const WatchResult watched = watch_replay(replay, "ACE");
+        hl::on_flip({});
+        hl::release_key(kit::vk::right);
+
+        EXPECT_EQ(watched.kind, WatchResult::ended) << watched.detail;
+        EXPECT_EQ(watched.hash, replay.final_hash);
+        EXPECT_EQ(watched.score, verdict.score);
+        EXPECT_EQ(watched.level, verdict.level);
+        EXPECT_EQ(watched.frames, replay.frame_count());
+        // Every picture showed the line; each recorded frame was played once, four to a fast picture,
+        // none while paused.
+        const int normal_frames = with_line - fast_frames - paused_frames;
+        EXPECT_NEAR(fast_frames * fast_watch_speed + normal_frames, frames, fast_watch_speed);
+        EXPECT_NEAR(paused_frames, script.resume_at - script.pause_at, 2);
+        if (script.fast_from == 1) EXPECT_NEAR(with_line, frames / fast_watch_speed, 2);
+        EXPECT_EQ(fast_frames > 0, script.fast_from > 0);
+        // The game in the menu is back as it was.
+        EXPECT_EQ(shell().game_state, screen::menu);
+        EXPECT_EQ(play().score, 1234);
+        EXPECT_EQ(gameplay_state_hash(), before);
+    }
+}
+
+TEST_F(ReplayTest, EscLeavesTheReplayScreenForTheGameThatWasThere) {
+    const CheckedReplay checked = check_replay(replay_of("short_game"));
+    ASSERT_TRUE(checked.replay);
+    empty_field(9);
+    shell().game_state = screen::menu;
+    const std::uint64_t before = gameplay_state_hash();
+    int shown = 0;
+    hl::on_flip([&](int) {
+        if (++shown == 30) hl::tap_key(kit::vk::escape);
+    });
+    const WatchResult watched = watch_replay(*checked.replay, "ACE");
+    hl::on_flip({});
+    EXPECT_EQ(watched.kind, WatchResult::left);
+    EXPECT_EQ(watched.frames, 30u);
+    EXPECT_EQ(shell().game_state, screen::menu);
+    EXPECT_EQ(gameplay_state_hash(), before);
+}
+
+TEST_F(ReplayTest, AChosenRowsKeptGameIsWatchedFromTheHighScoreWindow) {
+    write_score_file(score_file_name, {});
+    load_score_table();
+    const std::string bytes = play_scripted_game(scenario("short_game"));  // row 1, its replay kept
+    ASSERT_EQ(score_window().local[0].score->text, "5");
+    shell().game_state = screen::menu;
+    hide_window(*name_window().window);
+    click(*main_menu().high_scores);
+    ScoreWindow& w = score_window();
+    ASSERT_EQ(w.window->hidden, 0);
+    EXPECT_EQ(w.watch->disabled, 1);
+
+    quick_click(*w.local[1].name);  // a placeholder: nothing to watch
+    EXPECT_FALSE(w.chosen);
+    EXPECT_EQ(w.watch->disabled, 1);
+    quick_click(*w.local[0].name);
+    ASSERT_TRUE(w.chosen);
+    EXPECT_FALSE(w.chosen->online);
+    EXPECT_EQ(w.watch->disabled, 0);
+    EXPECT_EQ(w.local[0].score->color, w.chosen_colour);
+
+    // Watched until the replay line shows, then Esc: back in the window.
+    bool line_seen = false;
+    hl::on_flip([&](int) {
+        for (const auto& call : hl::last_frame_calls())
+            line_seen = line_seen || (call.op == hl::DrawOp::text && call.text == "REPLAY OF " + w.local[0].name->text);
+        if (line_seen) hl::tap_key(kit::vk::escape);
+    });
+    quick_click(*w.watch);
+    hl::on_flip({});
+    EXPECT_TRUE(line_seen);
+    EXPECT_EQ(shell().game_state, screen::menu);
+    EXPECT_EQ(w.window->hidden, 0);
+
+    // A game of other rules, and a damaged file, each get a message box instead.
+    const ScoreEntry entry = score_table().entries.front();
+    Replay other = *decode_replay(bytes).replay;
+    other.gameplay_version += 1;
+    const struct {
+        std::string file, said;
+    } refused[] = {
+        {encode_replay(other), "another version of Quorvane|(gameplay version " + std::to_string(other.gameplay_version)},
+        {bytes.substr(0, bytes.size() / 2), "damaged"},
+    };
+    for (const auto& r : refused) {
+        ASSERT_TRUE(store_replay(entry, r.file));
+        // The box runs a loop of its own: its texts are read, and it is answered, at a flip there.
+        std::string text;
+        int seen = 0;
+        hl::on_flip([&](int) {
+            const auto box = orbel::toolkit().window_list.snapshot().back();
+            if (++seen == 5 && box != w.window) {
+                for (const auto& child : box->children.snapshot()) {
+                    text += child->text + "|";
+                    if (child->kind_code() == orbel::kind::button) {
+                        hl::move_pointer(child->screen_x + 5, child->screen_y + 5);
+                        hl::press_button(1);
+                    }
+                }
+            }
+            if (seen == 6) hl::release_button(1);
+            if (seen > 200) throw std::runtime_error("the message box never closed");
+        });
+        quick_click(*w.watch);
+        hl::on_flip({});
+        EXPECT_NE(text.find(r.said), std::string::npos) << text;
+        EXPECT_EQ(shell().game_state, screen::menu);
+    }
+    ASSERT_TRUE(store_replay(entry, bytes));
 }
 
 struct Forgery {

@@ -21,6 +21,7 @@
 
 #include "operator_commands.h"
 #include "replay/replay_file.h"
+#include "replay_downloads.h"
 #include "replay_verifier.h"
 #include "running_server.h"
 #include "server_process.h"
@@ -180,6 +181,96 @@ TEST_F(ReplayQueue, AReplayThatReachesItsScoreIsMarkedVerifiedAndAForgedGetIsNot
     EXPECT_EQ(server.get("/net_getsize.php?s=main").body, "1\r\n");
 }
 
+std::string header(const testing::HttpReply& reply, const std::string& name) {
+    const auto it = reply.headers.find(name);
+    return it == reply.headers.end() ? std::string() : it->second;
+}
+
+TEST_F(ReplayQueue, AVerifiedRecordsReplayIsServedByTheIdTheMarkedListGives) {
+    RunningServer server(config());
+    ASSERT_GT(server.port(), 0);
+    EXPECT_EQ(server.get("/net_write.php?f=main&s=999999&n=FORGER&l=9").body, "stored\r\n");
+    EXPECT_EQ(testing::http_post(server.port(), upload_target("ANNA", 5, 1), short_game()).body, "queued\r\n");
+    EXPECT_EQ(testing::http_post(server.port(), upload_target("LATE", 5, 1), with_gameplay_version(short_game(), 999))
+                  .body,
+              "queued\r\n");
+    wait_for_verdicts();
+    const int64_t verified = db.query_int("SELECT record_id FROM replays WHERE state = 'verified'");
+    const int64_t unverifiable = db.query_int("SELECT record_id FROM replays WHERE state = 'unverifiable'");
+    const int64_t forged = db.query_int("SELECT id FROM records WHERE score = 999999");
+    const std::string id = std::to_string(verified);
+
+    // Asked for ids, the verified mark carries the record's id; the other forms stay as they were.
+    EXPECT_EQ(server.get("/main?marks=1&ids=1").body,
+              "marks\r\n999999\r\nFORGER\r\n9\r\n0\r\n5\r\nANNA\r\n1\r\n1 " + id + "\r\n5\r\nLATE\r\n1\r\n0\r\n");
+    EXPECT_EQ(server.get("/main?marks=1").body,
+              "marks\r\n999999\r\nFORGER\r\n9\r\n0\r\n5\r\nANNA\r\n1\r\n1\r\n5\r\nLATE\r\n1\r\n0\r\n");
+    EXPECT_EQ(server.get("/main?ids=1").body, "999999\r\nFORGER\r\n9\r\n5\r\nANNA\r\n1\r\n5\r\nLATE\r\n1\r\n");
+
+    // The stored bytes, with a tag of them and a long lifetime; the same tag gets 304.
+    const testing::HttpReply replay = server.get("/net_replay.php?f=main&id=" + id);
+    EXPECT_EQ(replay.status, 200);
+    EXPECT_EQ(replay.body, short_game());
+    EXPECT_EQ(header(replay, "Content-Type"), "application/octet-stream");
+    EXPECT_EQ(header(replay, "Cache-Control"), "public, max-age=31536000, immutable");
+    const std::string tag = header(replay, "ETag");
+    EXPECT_EQ(tag.size(), 34u) << tag;
+    const testing::HttpReply again = testing::http_get(server.port(), "/net_replay.php?f=main&id=" + id, 5,
+                                                      {{"If-None-Match", "\"0123\", " + tag}});
+    EXPECT_EQ(again.status, 304);
+    EXPECT_EQ(again.body, "");
+    EXPECT_EQ(testing::http_get(server.port(), "/net_replay.php?f=main&id=" + id, 5, {{"If-None-Match", "\"0123\""}})
+                  .body,
+              short_game());
+
+    // Only a verified record's replay: not one refused, nor one sent without, nor another list's.
+    for (const std::string& target : std::vector<std::string>{
+             "/net_replay.php?f=main&id=" + std::to_string(unverifiable), "/net_replay.php?f=main&id=" + std::to_string(forged),
+          "/net_replay.php?f=other&id=" + id, "/net_replay.php?f=main&id=987654"}) {
+        EXPECT_EQ(server.get(target).status, 404) << target;
+    }
+    for (const std::string target : {"/net_replay.php?f=main&id=x", "/net_replay.php?f=main&id=-1",
+                                     "/net_replay.php?f=main&id=0", "/net_replay.php?f=main&id=1%200",
+                                     "/net_replay.php?f=main&id=99999999999999999999", "/net_replay.php?f=main",
+                                     "/net_replay.php?id=1", "/net_replay.php?f=..&id=1"}) {
+        EXPECT_EQ(server.get(target).status, 400) << target;
+    }
+
+    // Lists carry a tag and a short lifetime, with 304 for the tag held, until the list changes.
+    const testing::HttpReply list = server.get("/main?marks=1&ids=1");
+    EXPECT_EQ(header(list, "Cache-Control"), "public, max-age=10");
+    const httplib::Headers held = {{"If-None-Match", header(list, "ETag")}};
+    EXPECT_EQ(testing::http_get(server.port(), "/main?marks=1&ids=1", 5, held).status, 304);
+    EXPECT_EQ(testing::http_get(server.port(), "/main", 5, held).status, 200);  // another form, another tag
+    EXPECT_EQ(server.get("/net_write.php?f=main&s=7&n=NEW&l=1").body, "stored\r\n");
+    EXPECT_EQ(testing::http_get(server.port(), "/main?marks=1&ids=1", 5, held).status, 200);
+}
+
+TEST(EntityTags, IfNoneMatchHoldsTheTagInAnyOfItsForms) {
+    const std::string tag = entity_tag("bytes");
+    EXPECT_EQ(tag, entity_tag("bytes"));
+    EXPECT_NE(tag, entity_tag("bytes!"));
+    const struct {
+        std::string if_none_match;
+        bool holds;
+    } cases[] = {
+        {tag, true},          {"W/" + tag, true},  {"\"x\", " + tag, true}, {" " + tag + " ,\"y\"", true},
+        {"*", true},          {"", false},         {"\"x\"", false},        {tag.substr(1, 32), false},
+        {tag + "x", false},   {"W/\"x\"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(if_none_match_holds(c.if_none_match, tag), c.holds) << c.if_none_match;
+}
+
+TEST_F(ReplayQueue, ReplayDownloadsAreRateLimitedPerAddress) {
+    ServerConfig c = config();
+    c.replay_downloads_per_minute = 2;
+    RunningServer server(c);
+    EXPECT_EQ(server.get("/net_replay.php?f=main&id=1").status, 404);
+    EXPECT_EQ(server.get("/net_replay.php?f=main&id=1").status, 404);
+    EXPECT_EQ(server.get("/net_replay.php?f=main&id=1").status, 429);
+    EXPECT_EQ(server.get("/main").status, 200);  // lists are not counted
+}
+
 TEST_F(ReplayQueue, ReplaysThatDoNotProveTheirRecordAreRejectedAndKeptForTheOperator) {
     struct Case {
         const char* name;
@@ -250,7 +341,7 @@ TEST_F(ReplayQueue, UploadsAreRefusedBeforeTheyReachTheQueue) {
     EXPECT_EQ(testing::http_post(port, "/net_replay.php?f=main&s=5&n=A&l=1&p=a%2Fb", short_game()).body,
               "bad platform\r\n");
     EXPECT_EQ(testing::http_post(port, "/net_replay.php?f=main&s=-5&n=A&l=1", short_game()).status, 400);
-    EXPECT_EQ(server.get(upload_target("GET", 5, 1)).status, 405);
+    EXPECT_EQ(server.get(upload_target("GET", 5, 1)).status, 400);  // a download names an id
     // Uploads count against the same limit as writes.
     EXPECT_EQ(server.get("/net_write.php?f=main&s=1&n=A&l=1").status, 200);
     EXPECT_EQ(testing::http_post(port, upload_target("ANNA", 5, 1), short_game()).status, 200);

@@ -27,17 +27,19 @@ private:
 struct HttpReply {
     int status = 0;  // 0 when no reply came
     std::string body;
+    httplib::Headers headers;
 };
 
 // Sends the target exactly as written (no re-encoding), as the game does.
-inline HttpReply http_get(int port, const std::string& target, int timeout_seconds = 5) {
+inline HttpReply http_get(int port, const std::string& target, int timeout_seconds = 5,
+                          const httplib::Headers& headers = {}) {
     httplib::Client client("127.0.0.1", port);
     client.set_url_encode(false);
     client.set_connection_timeout(timeout_seconds);
     client.set_read_timeout(timeout_seconds);
-    const auto result = client.Get(target);
+    const auto result = client.Get(target, headers);
     if (!result) return {};
-    return {result->status, result->body};
+    return {result->status, result->body, result->headers};
 }
 
 // A POST of raw bytes, as the game sends a replay.
