@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "frontend/online_scores.h"
+#include "frontend/replay_store.h"
 #include "frontend/score_table.h"
 #include "frontend/text_number.h"
 #include "game/backgrounds.h"

@@ -353,6 +353,7 @@ TEST_F(ReplayTest, AReplayThatCannotBeKeptIsToldAndStillUploaded) {
     frames(1);
     EXPECT_EQ(shell().game_state, screen::playing);  // the next game began
     hl::on_flip({});
+}
 
 // How the watcher works the replay screen, by the frames it has shown: Space taps that pause and
 // resume, and a stretch with Right held (four times as fast, and the ship's turn key if any input
