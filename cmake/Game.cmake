@@ -72,6 +72,8 @@ endif()
 add_executable(quorvane-verify replay/verify_main.cpp)
 target_link_libraries(quorvane-verify PRIVATE quorvane_game verifier_confinement kit_headless project_warnings)
 
-# The programs' own sources round like the library's (tests/build checks every compile line).
-target_compile_options(quorvane PRIVATE -ffp-contract=off -fno-fast-math)
-target_compile_options(quorvane-verify PRIVATE -ffp-contract=off -fno-fast-math)
+# The programs' own sources and the replay libraries round like the game's (tests/build checks
+# every compile line).
+foreach(target quorvane quorvane-verify quorvane_replay_file verifier_confinement)
+  target_compile_options(${target} PRIVATE -ffp-contract=off -fno-fast-math)
+endforeach()
