@@ -28,7 +28,7 @@ std::optional<std::vector<std::string>> read_notes(const std::string& path) {
 bool write_notes(const std::string& path, const std::vector<std::string>& notes) {
     std::string text;
     for (const std::string& note : notes) text += note + "\n";
-    return kit::replace_file(path, text);
+    return kit::replace_file(path, text).ok;
 }
 
 }  // namespace notes
