@@ -316,11 +316,19 @@ TEST(HttpFront, StuckReadersMakeWayForNewcomers) {
     ASSERT_TRUE(eventually([&] { return front.stats().output_pauses >= 8; }));
     // Kept alive, so each newcomer needs a place of its own; a stuck connection goes before an
     // idle one.
+    // A stuck connection whose output the kernel just took more of is briefly under its bound
+    // and no candidate: a newcomer refused (503) at that moment comes again.
     std::vector<int> newcomers;
     for (int i = 1; i <= 8; ++i) {
-        newcomers.push_back(connect_from("127.0.5." + std::to_string(i), front.port()));
-        send_all(newcomers.back(), "GET /list HTTP/1.1\r\n\r\n");
-        EXPECT_EQ(read_reply(newcomers.back()).status, 200) << "newcomer " << i;
+        int status = 0;
+        EXPECT_TRUE(eventually([&] {
+            const int fd = connect_from("127.0.5." + std::to_string(i), front.port());
+            send_all(fd, "GET /list HTTP/1.1\r\n\r\n");
+            status = read_reply(fd).status;
+            if (status != 200) return close(fd), false;
+            newcomers.push_back(fd);
+            return true;
+        })) << "newcomer " << i << " last answered " << status;
     }
     EXPECT_EQ(front.stats().evicted, 8);
     for (const auto& client : stuck) EXPECT_TRUE(closed_by_server(client->fd()));
