@@ -61,9 +61,8 @@ bool if_none_match_holds(std::string_view if_none_match, std::string_view tag) {
     return false;
 }
 
-HttpReply cacheable_reply(std::string body, std::string_view if_none_match, std::chrono::seconds lifetime,
-                          std::string content_type) {
-    const std::string tag = entity_tag(body);
+HttpReply cacheable_reply(std::string body, std::string tag, std::string_view if_none_match,
+                          std::chrono::seconds lifetime, std::string content_type) {
     std::string cache_control = "public, max-age=" + std::to_string(lifetime.count());
     if (lifetime >= replay_lifetime) cache_control += ", immutable";
     HttpReply reply{200, std::move(body), std::move(content_type), {{"ETag", tag}, {"Cache-Control", cache_control}}};
@@ -75,7 +74,9 @@ HttpReply cacheable_reply(std::string body, std::string_view if_none_match, std:
 }
 
 HttpReply replay_reply(std::string bytes, std::string_view if_none_match) {
-    return cacheable_reply(std::move(bytes), if_none_match, replay_lifetime, "application/octet-stream");
+    std::string tag = entity_tag(bytes);
+    return cacheable_reply(std::move(bytes), std::move(tag), if_none_match, replay_lifetime,
+                           "application/octet-stream");
 }
 
 }  // namespace scored

@@ -1,30 +1,33 @@
 #include "reply_cache.h"
 
+#include "replay_downloads.h"
+
 namespace scored {
 namespace {
 // Distinct list names are chosen by clients: keep the cache from growing without bound.
 constexpr size_t max_cached_replies = 1024;
 }  // namespace
 
-std::optional<std::string> ReplyCache::find(const std::string& key, int64_t version) {
+CachedReply::CachedReply(std::string text) : body(std::move(text)), tag(entity_tag(body)) {}
+
+ReplyCache::Reply ReplyCache::find(const std::string& key, int64_t version) {
     std::lock_guard lock(mutex_);
     const auto it = replies_.find(key);
     if (it == replies_.end() || it->second.version != version) {
         ++misses_;
-        return std::nullopt;
+        return nullptr;
     }
     ++hits_;
     return it->second.reply;
 }
 
-std::optional<std::string> ReplyCache::find_any(const std::string& key) {
+ReplyCache::Reply ReplyCache::find_any(const std::string& key) {
     std::lock_guard lock(mutex_);
     const auto it = replies_.find(key);
-    if (it == replies_.end()) return std::nullopt;
-    return it->second.reply;
+    return it == replies_.end() ? nullptr : it->second.reply;
 }
 
-void ReplyCache::store(const std::string& key, int64_t version, std::string reply) {
+void ReplyCache::store(const std::string& key, int64_t version, Reply reply) {
     std::lock_guard lock(mutex_);
     const auto it = replies_.find(key);
     if (it != replies_.end()) {

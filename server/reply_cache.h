@@ -5,21 +5,29 @@
 // at once; a stale reply is still there for when the database cannot be asked.
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <unordered_map>
 
 namespace scored {
 
+// A reply's body and its entity tag, hashed once when it is made rather than at every answer.
+struct CachedReply {
+    explicit CachedReply(std::string text);
+    std::string body;
+    std::string tag;
+};
+
 class ReplyCache {
 public:
-    // The reply under `key` computed at `version`.
-    std::optional<std::string> find(const std::string& key, int64_t version);
-    // The newest reply under `key`, whatever its version.
-    std::optional<std::string> find_any(const std::string& key);
+    using Reply = std::shared_ptr<const CachedReply>;
+    // The reply under `key` computed at `version`, or null.
+    Reply find(const std::string& key, int64_t version);
+    // The newest reply under `key`, whatever its version, or null.
+    Reply find_any(const std::string& key);
     // Keeps the reply unless a newer one is there.
-    void store(const std::string& key, int64_t version, std::string reply);
+    void store(const std::string& key, int64_t version, Reply reply);
 
     int64_t hits() const { return hits_; }
     int64_t misses() const { return misses_; }
@@ -27,7 +35,7 @@ public:
 private:
     struct Entry {
         int64_t version;
-        std::string reply;
+        Reply reply;
     };
     std::mutex mutex_;
     std::unordered_map<std::string, Entry> replies_;

@@ -153,9 +153,11 @@ ScoreServer::ScoreServer(ServerConfig config)
       committer_(open_database(config_, StoreRole::writer),
                  static_cast<size_t>(config_.write_queue_limit),
                  [this](const std::string& failure) { note_database_error(failure); }),
-      version_watcher_(is_postgres_location(config_.database)
-                           ? nullptr
-                           : open_database(config_, StoreRole::reader)),
+      version_watch_(is_postgres_location(config_.database)
+                         ? nullptr
+                         : std::make_unique<SqliteVersionWatch>(
+                               config_.database,
+                               std::chrono::seconds(config_.database_timeout_seconds))),
       readers_([this] { return open_database(config_, StoreRole::reader); }, reading_threads,
                max_queued_reads),
       verifiers_(verification_workers(
@@ -433,8 +435,8 @@ void ScoreServer::answer_list(const std::string& list, bool marked, bool with_id
             }
             return lines;
         },
-        [if_none_match](std::string body) {
-            return cacheable_reply(std::move(body), if_none_match, list_lifetime);
+        [if_none_match](const CachedReply& reply) {
+            return cacheable_reply(reply.body, reply.tag, if_none_match, list_lifetime);
         });
 }
 
@@ -470,10 +472,9 @@ void ScoreServer::answer_replay_download(const QueryString& query, const std::st
 }
 
 std::optional<int64_t> ScoreServer::local_data_version() {
-    if (!version_watcher_) return std::nullopt;
+    if (!version_watch_) return std::nullopt;
     try {
-        std::lock_guard lock(version_mutex_);
-        return version_watcher_->data_version();
+        return version_watch_->data_version();
     } catch (const std::exception& error) {
         note_database_error(error.what());
         return std::nullopt;
@@ -482,14 +483,14 @@ std::optional<int64_t> ScoreServer::local_data_version() {
 
 void ScoreServer::answer_from_cache(ReplySlot& slot, const std::string& key, Compute compute,
                                     Shape shape) {
-    if (!shape) shape = [](std::string body) { return HttpReply{200, std::move(body)}; };
+    if (!shape) shape = [](const CachedReply& reply) { return HttpReply{200, reply.body}; };
     const std::optional<int64_t> version = local_data_version();
     if (version)
-        if (auto hit = replies_.find(key, *version)) return slot.send(shape(std::move(*hit)));
+        if (const auto hit = replies_.find(key, *version)) return slot.send(shape(*hit));
     // A PostgreSQL version is read by the worker; an SQLite one only by the watcher, whose
     // figures are its own.
-    const bool can_cache = version || !version_watcher_;
-    const std::optional<std::string> stale = replies_.find_any(key);
+    const bool can_cache = version || !version_watch_;
+    const ReplyCache::Reply stale = replies_.find_any(key);
     if (stale) slot.set_fallback(shape(*stale), stale_patience);
     auto shared = share(slot);
     // Whichever answers, this job or the front with the fallback, a stale reply is counted once.
@@ -505,11 +506,11 @@ void ScoreServer::answer_from_cache(ReplySlot& slot, const std::string& key, Com
             if (!store) throw std::runtime_error("cannot open the database");
             const int64_t at = version ? *version : store->data_version();
             if (can_cache)
-                if (auto hit = replies_.find(key, at)) return answer(shape(std::move(*hit)));
-            std::string reply = compute(*store);
+                if (const auto hit = replies_.find(key, at)) return answer(shape(*hit));
+            const auto reply = std::make_shared<const CachedReply>(compute(*store));
             if (can_cache) replies_.store(key, at, reply);
             database_reachable_ = true;
-            answer(shape(std::move(reply)));
+            answer(shape(*reply));
         } catch (const std::exception& error) {
             note_database_error(error.what());
             if (stale) metrics_.stale_replies++;

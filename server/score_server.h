@@ -7,7 +7,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 #include "client_address.h"
@@ -20,6 +19,7 @@
 #include "reply_cache.h"
 #include "request_log.h"
 #include "server_config.h"
+#include "sqlite_version_watch.h"
 #include "verification_workers.h"
 
 namespace scored {
@@ -47,7 +47,7 @@ public:
 private:
     using Compute = std::function<std::string(ScoreStore&)>;
     // Makes the reply of a computed body (by default a plain 200).
-    using Shape = std::function<HttpReply(std::string body)>;
+    using Shape = std::function<HttpReply(const CachedReply& reply)>;
 
     void route(const HttpRequest& request, ReplySlot slot);
     void route_admin(const HttpRequest& request, ReplySlot& slot);
@@ -85,9 +85,8 @@ private:
     std::atomic<bool> database_reachable_ = true;
     HttpFront http_;  // declared before the database side, which holds its reply slots
     GroupCommitter committer_;
-    // SQLite only: the data version is read from shared memory, cheaply enough for a loop.
-    std::unique_ptr<ScoreStore> version_watcher_;
-    std::mutex version_mutex_;
+    // SQLite only: the data version, cheaply enough for a loop.
+    std::unique_ptr<SqliteVersionWatch> version_watch_;
     ReadPool readers_;
     std::atomic<int64_t> replay_bytes_waiting_ = 0;  // uploads in the committer's queue
     std::unique_ptr<VerificationWorkers> verifiers_;  // none when this server verifies nothing
