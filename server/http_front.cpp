@@ -120,9 +120,11 @@ int listen_socket(const std::string& address, int port) {
     const int fd = socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     const int on = 1;
     // No SO_REUSEPORT: a second process can then never take a share of this port's clients.
+    // Accepted connections inherit TCP_NODELAY, as the send buffer: a reply goes out at once.
     const bool ok = fd >= 0 && setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) == 0 &&
                     setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &kernel_send_buffer,
                                sizeof kernel_send_buffer) == 0 &&
+                    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0 &&
                     ::bind(fd, found->ai_addr, found->ai_addrlen) == 0 &&
                     listen(fd, SOMAXCONN) == 0;
     freeaddrinfo(found);
@@ -500,8 +502,6 @@ void HttpFront::Loop::refuse(int fd, const std::string& peer, int status, const 
 void HttpFront::Loop::open_connection(int fd, uint64_t generation, std::string peer,
                                       std::shared_ptr<ConnectionCensus::Member> member,
                                       bool admin) {
-    const int on = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     if (static_cast<size_t>(fd) >= connections_.size()) connections_.resize(fd + 64);
     auto connection = std::make_unique<Connection>();
     Connection& c = *connection;

@@ -1,7 +1,11 @@
 // Load benchmark of the score server on loopback, against real quorvane-scored processes:
 // - list reads of a 100-record list measured with wrk (one client thread, 8 connections), with
 //   keep-alive and with a new connection per request as the game's HTTP/1.0 client makes, side
-//   by side with nginx serving the same reply body as a static file: the ceiling;
+//   by side with nginx serving the same reply body as a static file: the ceiling. wrk and the
+//   server share the machine's cores, and with a new connection per request wrk runs out of CPU
+//   before either server does, so both serve about the same rate. The servers are therefore
+//   also compared by the CPU time each spends per request, which is what bounds the rate once
+//   the clients are many: the goal is a rate per CPU second at or above nginx's;
 // - durable score writes (--sync full) from 8 keep-alive clients;
 // - the latency of a normal client (a write, a list read and a size read per round, each on a
 //   new connection) alone and while every attack of tests/server/hostile_clients.h runs;
@@ -27,6 +31,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,7 +50,7 @@ using scored::testing::ServerProcess;
 using scored::testing::TempDir;
 using scored::testing::TestDatabase;
 
-constexpr double goal_ratio = 0.9;
+constexpr double goal_capacity_ratio = 1.0;
 constexpr double goal_p99_ms = 5.0;
 constexpr double goal_writes_per_second = 10'000;
 constexpr int wrk_connections = 8;
@@ -53,7 +58,7 @@ constexpr int write_clients = 8;
 constexpr auto wrk_seconds = 3;
 // Runs of nginx and of the servers alternate, and the median of each counts: other work on the
 // machine then weighs on both sides alike.
-constexpr int read_rounds = 3;
+constexpr int read_rounds = 5;
 
 std::string load_average() {
     std::ifstream in("/proc/loadavg");
@@ -62,12 +67,36 @@ std::string load_average() {
     return one + " (1 min) " + five + " (5 min)";
 }
 
-// What wrk reports for one run.
+// What wrk reports for one run, and the CPU time the server spent meanwhile.
 struct WrkResult {
     double per_second = 0;
     double p99_ms = 0;
     long errors = 0;  // socket errors and non-2xx replies
+    long requests = 0;
+    double cpu_us_per_request = 0;
 };
+
+// CPU time (user and system) a process and its children (nginx's workers) have used, in seconds.
+double cpu_seconds(pid_t pid) {
+    const std::string folder = "/proc/" + std::to_string(pid);
+    std::ifstream stat(folder + "/stat");
+    const std::string line((std::istreambuf_iterator<char>(stat)), {});
+    const size_t name_end = line.rfind(')');
+    if (name_end == std::string::npos) return 0;
+    // After the name: the state is field 3, user time field 14 and system time field 15.
+    std::istringstream fields(line.substr(name_end + 2));
+    std::string field;
+    long ticks = 0;
+    for (int number = 3; number <= 15 && fields >> field; ++number)
+        if (number >= 14) ticks += std::atol(field.c_str());
+    double seconds = static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(folder + "/task", error)) {
+        std::ifstream children(task.path() / "children");
+        for (pid_t child = 0; children >> child;) seconds += cpu_seconds(child);
+    }
+    return seconds;
+}
 
 double to_ms(double value, const std::string& unit) {
     if (unit == "us") return value / 1000;
@@ -93,6 +122,7 @@ public:
             double value = 0;
             char unit[8] = {};
             long count = 0;
+            if (std::sscanf(line, " %ld requests in", &count) == 1) result.requests = count;
             if (std::sscanf(line, " Requests/sec: %lf", &value) == 1) result.per_second = value;
             if (std::sscanf(line, " 99%% %lf%7s", &value, unit) == 2)
                 result.p99_ms = to_ms(value, unit);
@@ -112,8 +142,16 @@ private:
     FILE* pipe_ = nullptr;
 };
 
-// wrk on every port at once; rates add up, the worst p99 counts.
-WrkResult wrk_all(const std::vector<int>& ports, const std::string& path, bool keep_alive) {
+// wrk on every port at once; rates add up, the worst p99 counts, and the CPU time is that of
+// the serving processes.
+WrkResult wrk_all(const std::vector<int>& ports, const std::vector<pid_t>& servers,
+                  const std::string& path, bool keep_alive) {
+    const auto server_cpu = [&servers] {
+        double seconds = 0;
+        for (const pid_t pid : servers) seconds += cpu_seconds(pid);
+        return seconds;
+    };
+    const double cpu_before = server_cpu();
     std::vector<std::unique_ptr<WrkRun>> runs;
     for (const int port : ports) runs.push_back(std::make_unique<WrkRun>(port, path, keep_alive));
     WrkResult total;
@@ -122,15 +160,25 @@ WrkResult wrk_all(const std::vector<int>& ports, const std::string& path, bool k
         total.per_second += one.per_second;
         total.p99_ms = std::max(total.p99_ms, one.p99_ms);
         total.errors += one.errors;
+        total.requests += one.requests;
     }
+    if (total.requests > 0)
+        total.cpu_us_per_request =
+            (server_cpu() - cpu_before) * 1e6 / static_cast<double>(total.requests);
     return total;
 }
 
-// The run with the median rate.
-const WrkResult& median(std::vector<WrkResult>& runs) {
-    std::sort(runs.begin(), runs.end(),
-              [](const WrkResult& a, const WrkResult& b) { return a.per_second < b.per_second; });
-    return runs[runs.size() / 2];
+// The run with the median rate, with the median of the runs' CPU time per request.
+WrkResult typical(std::vector<WrkResult> runs) {
+    const auto median_by = [&runs](double WrkResult::*figure) {
+        std::sort(runs.begin(), runs.end(),
+                  [figure](const WrkResult& a, const WrkResult& b) { return a.*figure < b.*figure; });
+        return runs[runs.size() / 2];
+    };
+    const double cpu_us_per_request = median_by(&WrkResult::cpu_us_per_request).cpu_us_per_request;
+    WrkResult result = median_by(&WrkResult::per_second);
+    result.cpu_us_per_request = cpu_us_per_request;
+    return result;
 }
 
 // A free loopback port for nginx.
@@ -180,6 +228,7 @@ public:
         }
     }
     int port() const { return port_; }
+    pid_t pid() const { return pid_; }
 
 private:
     int port_;
@@ -255,12 +304,14 @@ const char* verdict(bool met) {
 }
 
 void print_reads(const char* what, const WrkResult& r, const WrkResult* ceiling) {
-    std::printf("  %-34s %8.0f req/s  p99 %6.2f ms (goal < %.0f: %s)  errors %ld", what,
-                r.per_second, r.p99_ms, goal_p99_ms, verdict(r.p99_ms < goal_p99_ms), r.errors);
-    if (ceiling && ceiling->per_second > 0) {
-        const double ratio = r.per_second / ceiling->per_second;
-        std::printf("  %.2f of nginx (goal %.1f: %s)", ratio, goal_ratio,
-                    verdict(ratio >= goal_ratio));
+    std::printf("  %-34s %8.0f req/s  p99 %6.2f ms (goal < %.0f: %s)  errors %ld  CPU %5.1f us/req",
+                what, r.per_second, r.p99_ms, goal_p99_ms, verdict(r.p99_ms < goal_p99_ms),
+                r.errors, r.cpu_us_per_request);
+    if (ceiling && ceiling->per_second > 0 && r.cpu_us_per_request > 0) {
+        const double capacity = ceiling->cpu_us_per_request / r.cpu_us_per_request;
+        std::printf("\n    %.2f of nginx's rate; %.2f of its rate per CPU second (goal %.1f: %s)",
+                    r.per_second / ceiling->per_second, capacity, goal_capacity_ratio,
+                    verdict(capacity >= goal_capacity_ratio));
     }
     std::printf("\n");
     std::fflush(stdout);
@@ -274,10 +325,12 @@ struct ServerGroup {
             servers.push_back(std::make_unique<ServerProcess>(
                 dir, role + std::to_string(p) + ".log", database, options));
             ports.push_back(servers.back()->port());
+            pids.push_back(servers.back()->pid());
         }
     }
     std::vector<std::unique_ptr<ServerProcess>> servers;
     std::vector<int> ports;
+    std::vector<pid_t> pids;
 };
 
 // Runs servers on the databases; answers false when a request failed.
@@ -299,15 +352,16 @@ bool measure(const char* label, const TempDir& dir, const std::string& reads_dat
             std::vector<WrkResult> ceiling, reads;
             for (int round = 0; round < read_rounds; ++round) {
                 if (nginx && nginx->port() > 0)
-                    ceiling.push_back(wrk_all({nginx->port()}, "/bench", keep_alive));
-                reads.push_back(wrk_all(readers.ports, "/bench", keep_alive));
+                    ceiling.push_back(
+                        wrk_all({nginx->port()}, {nginx->pid()}, "/bench", keep_alive));
+                reads.push_back(wrk_all(readers.ports, readers.pids, "/bench", keep_alive));
             }
+            const WrkResult nginx_typical = ceiling.empty() ? WrkResult{} : typical(ceiling);
             if (!ceiling.empty())
                 print_reads(keep_alive ? "nginx, keep-alive" : "nginx, new connection each",
-                            median(ceiling), nullptr);
-            const WrkResult typical = median(reads);
+                            nginx_typical, nullptr);
             print_reads(keep_alive ? "list reads, keep-alive" : "list reads, new connection each",
-                        typical, ceiling.empty() ? nullptr : &median(ceiling));
+                        typical(reads), ceiling.empty() ? nullptr : &nginx_typical);
             for (const WrkResult& r : reads) ok = ok && r.errors == 0;
         }
     }
