@@ -396,7 +396,7 @@ void ScoreServer::answer_counter(const QueryString& query, const std::string& cl
     if (!counter_limiter_.allow(client_groups(client, config_.network_prefixes))) {
         metrics_.rate_limited++;
         return answer_fresh(slot, [counter = *counter](ScoreStore& store) {
-            return std::to_string(store.counter_total(counter)) + line_end;
+            return line(200, std::to_string(store.counter_total(counter)));
         });
     }
     auto shared = share(slot);
@@ -449,26 +449,12 @@ void ScoreServer::answer_replay_download(const QueryString& query, const std::st
         metrics_.rate_limited++;
         return slot.send(line(429, "too many replays fetched from this address"));
     }
-    auto shared = share(slot);
-    const bool queued = readers_.submit([this, shared, if_none_match,
-                                         wanted = std::get<ReplayDownload>(std::move(download))](
-                                            ScoreStore* store) {
-        if (shared->answered()) return;
-        try {
-            if (!store) throw std::runtime_error("cannot open the database");
-            auto bytes = store->verified_replay(wanted.list, wanted.record_id);
-            database_reachable_ = true;
-            shared->send(bytes ? replay_reply(std::move(*bytes), if_none_match)
-                               : line(404, "no verified replay"));
-        } catch (const std::exception& error) {
-            note_database_error(error.what());
-            shared->send(storage_unavailable());
-        }
+    answer_fresh(slot, [if_none_match, wanted = std::get<ReplayDownload>(std::move(download))](
+                           ScoreStore& store) {
+        auto bytes = store.verified_replay(wanted.list, wanted.record_id);
+        return bytes ? replay_reply(std::move(*bytes), if_none_match)
+                     : line(404, "no verified replay");
     });
-    if (!queued) {
-        metrics_.read_queue_full++;
-        shared->send(line(503, "server busy"));
-    }
 }
 
 std::optional<int64_t> ScoreServer::local_data_version() {
@@ -524,13 +510,15 @@ void ScoreServer::answer_from_cache(ReplySlot& slot, const std::string& key, Com
     }
 }
 
-void ScoreServer::answer_fresh(ReplySlot& slot, Compute compute) {
+void ScoreServer::answer_fresh(ReplySlot& slot, Answer answer) {
     auto shared = share(slot);
-    const bool queued = readers_.submit([this, shared, compute](ScoreStore* store) {
+    const bool queued = readers_.submit([this, shared, answer](ScoreStore* store) {
         if (shared->answered()) return;
         try {
             if (!store) throw std::runtime_error("cannot open the database");
-            shared->send({200, compute(*store)});
+            HttpReply reply = answer(*store);
+            database_reachable_ = true;
+            shared->send(std::move(reply));
         } catch (const std::exception& error) {
             note_database_error(error.what());
             shared->send(storage_unavailable());

@@ -46,6 +46,7 @@ public:
 
 private:
     using Compute = std::function<std::string(ScoreStore&)>;
+    using Answer = std::function<HttpReply(ScoreStore&)>;
     // Makes the reply of a computed body (by default a plain 200).
     using Shape = std::function<HttpReply(const CachedReply& reply)>;
 
@@ -68,8 +69,8 @@ private:
     // The reply under `key`, from the cache when it is current, else computed by the read pool.
     void answer_from_cache(ReplySlot& slot, const std::string& key, Compute compute,
                            Shape shape = {});
-    // `compute`'s reply from the read pool, never cached.
-    void answer_fresh(ReplySlot& slot, Compute compute);
+    // The reply `answer` makes from the read pool, never cached.
+    void answer_fresh(ReplySlot& slot, Answer answer);
     std::optional<int64_t> local_data_version();
     void note_database_error(const std::string& what);
     std::string client_of(const HttpRequest& request) const;
