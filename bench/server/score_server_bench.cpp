@@ -6,7 +6,7 @@
 //   before either server does, so both serve about the same rate. The servers are therefore
 //   also compared by the CPU time each spends per request, which is what bounds the rate once
 //   the clients are many: the goal is a rate per CPU second at or above nginx's;
-// - durable score writes (--sync full) from 8 keep-alive clients;
+// - durable score writes (--sync full) from 8 keep-alive clients (wrk running a script);
 // - the latency of a normal client (a write, a list read and a size read per round, each on a
 //   new connection) alone and while every attack of tests/server/hostile_clients.h runs;
 // each on SQLite and, when run inside tests/server/postgres_cluster.sh, on PostgreSQL with one
@@ -37,7 +37,6 @@
 #include <vector>
 
 #include "hostile_clients.h"
-#include "loopback_client.h"
 #include "score_store.h"
 #include "server_process.h"
 #include "test_database.h"
@@ -104,14 +103,26 @@ double to_ms(double value, const std::string& unit) {
     return value;
 }
 
-// Starts wrk on the URL; read() waits for it and parses its report.
+// What wrk sends: one path again and again, or the requests a Lua script makes (its argument
+// tells each wrk where to start counting, so two never send the same request).
+struct WrkLoad {
+    std::string path = "/bench";
+    bool keep_alive = true;
+    std::string script;  // "" for none
+    int connections = wrk_connections;
+    int seconds = wrk_seconds;
+};
+
+// Starts wrk; read() waits for it and parses its report.
 class WrkRun {
 public:
-    WrkRun(int port, const std::string& path, bool keep_alive) {
-        const std::string command = "wrk -t1 -c" + std::to_string(wrk_connections) + " -d" +
-                                    std::to_string(wrk_seconds) + "s --latency" +
-                                    (keep_alive ? "" : " -H 'Connection: close'") +
-                                    " http://127.0.0.1:" + std::to_string(port) + path;
+    WrkRun(int port, const WrkLoad& load, long script_argument) {
+        std::string command = "wrk -t1 -c" + std::to_string(load.connections) + " -d" +
+                              std::to_string(load.seconds) + "s --latency" +
+                              (load.keep_alive ? "" : " -H 'Connection: close'");
+        if (!load.script.empty()) command += " -s '" + load.script + "'";
+        command += " http://127.0.0.1:" + std::to_string(port) + load.path;
+        if (!load.script.empty()) command += " " + std::to_string(script_argument);
         pipe_ = popen(command.c_str(), "r");
     }
     WrkResult read() {
@@ -145,7 +156,7 @@ private:
 // wrk on every port at once; rates add up, the worst p99 counts, and the CPU time is that of
 // the serving processes.
 WrkResult wrk_all(const std::vector<int>& ports, const std::vector<pid_t>& servers,
-                  const std::string& path, bool keep_alive) {
+                  const WrkLoad& load) {
     const auto server_cpu = [&servers] {
         double seconds = 0;
         for (const pid_t pid : servers) seconds += cpu_seconds(pid);
@@ -153,7 +164,8 @@ WrkResult wrk_all(const std::vector<int>& ports, const std::vector<pid_t>& serve
     };
     const double cpu_before = server_cpu();
     std::vector<std::unique_ptr<WrkRun>> runs;
-    for (const int port : ports) runs.push_back(std::make_unique<WrkRun>(port, path, keep_alive));
+    for (size_t i = 0; i < ports.size(); ++i)
+        runs.push_back(std::make_unique<WrkRun>(ports[i], load, static_cast<long>(i) * 100'000'000));
     WrkResult total;
     for (auto& run : runs) {
         const WrkResult one = run->read();
@@ -242,48 +254,16 @@ double percentile(std::vector<double> values, double fraction) {
     return *at;
 }
 
-struct WriteResult {
-    double per_second = 0;
-    double p99_ms = 0;
-    size_t failed = 0;
-};
-
-// Each client keeps one connection to its server and sends distinct writes until time is up.
-WriteResult run_writes(const std::vector<int>& ports) {
-    std::vector<std::vector<double>> latencies(write_clients);
-    std::vector<size_t> failed(write_clients);
-    std::vector<std::thread> threads;
-    const auto start = Clock::now();
-    const auto stop = start + 4s;
-    for (int c = 0; c < write_clients; ++c)
-        threads.emplace_back([&, c] {
-            bench::LoopbackClient client(ports[static_cast<size_t>(c) % ports.size()]);
-            for (int i = 0; Clock::now() < stop; ++i) {
-                const std::string target = "/net_write.php?f=bench&s=" +
-                                           std::to_string(c * 1'000'000 + i) + "&n=PLAYER" +
-                                           std::to_string(c) + "&l=" + std::to_string(i % 100);
-                const auto sent = Clock::now();
-                if (client.get(target) != 200) {
-                    ++failed[static_cast<size_t>(c)];
-                    continue;
-                }
-                latencies[static_cast<size_t>(c)].push_back(
-                    std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
-            }
-        });
-    for (auto& thread : threads) thread.join();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    std::vector<double> all;
-    WriteResult result;
-    for (int c = 0; c < write_clients; ++c) {
-        all.insert(all.end(), latencies[static_cast<size_t>(c)].begin(),
-                   latencies[static_cast<size_t>(c)].end());
-        result.failed += failed[static_cast<size_t>(c)];
-    }
-    result.per_second = static_cast<double>(all.size()) / seconds;
-    result.p99_ms = percentile(std::move(all), 0.99);
-    return result;
-}
+// Distinct score writes: each wrk counts its requests from its argument on, its connections
+// take turns with eight names and a hundred levels.
+constexpr const char* write_script = R"(local sent = 0
+init = function(args) sent = tonumber(args[1]) end
+request = function()
+  sent = sent + 1
+  return wrk.format("GET", "/net_write.php?f=bench&s=" .. sent .. "&n=PLAYER" .. sent % 8 ..
+                    "&l=" .. sent % 100)
+end
+)";
 
 // A list of 1,000 records, so that a list read returns a full top 100.
 void fill_list(const std::string& database) {
@@ -350,11 +330,11 @@ bool measure(const char* label, const TempDir& dir, const std::string& reads_dat
                     load_average().c_str());
         for (const bool keep_alive : {true, false}) {
             std::vector<WrkResult> ceiling, reads;
+            const WrkLoad load{.keep_alive = keep_alive};
             for (int round = 0; round < read_rounds; ++round) {
                 if (nginx && nginx->port() > 0)
-                    ceiling.push_back(
-                        wrk_all({nginx->port()}, {nginx->pid()}, "/bench", keep_alive));
-                reads.push_back(wrk_all(readers.ports, readers.pids, "/bench", keep_alive));
+                    ceiling.push_back(wrk_all({nginx->port()}, {nginx->pid()}, load));
+                reads.push_back(wrk_all(readers.ports, readers.pids, load));
             }
             const WrkResult nginx_typical = ceiling.empty() ? WrkResult{} : typical(ceiling);
             if (!ceiling.empty())
@@ -366,13 +346,18 @@ bool measure(const char* label, const TempDir& dir, const std::string& reads_dat
         }
     }
     const ServerGroup writers(dir, "writes", writes_database, processes, {"--sync", "full"});
-    const WriteResult writes = run_writes(writers.ports);
-    std::printf("  %-34s %8.0f req/s (goal %.0f: %s)  p99 %6.2f ms  failed %zu\n",
+    const std::string script = dir.file("writes.lua");
+    std::ofstream(script) << write_script;
+    const int ports = static_cast<int>(writers.ports.size());
+    const WrkResult writes =
+        wrk_all(writers.ports, writers.pids,
+                {.script = script, .connections = std::max(1, write_clients / ports), .seconds = 4});
+    std::printf("  %-34s %8.0f req/s (goal %.0f: %s)  p99 %6.2f ms  failed %ld  CPU %5.1f us/req\n",
                 "durable writes, --sync full", writes.per_second, goal_writes_per_second,
                 verdict(writes.per_second >= goal_writes_per_second), writes.p99_ms,
-                writes.failed);
+                writes.errors, writes.cpu_us_per_request);
     std::fflush(stdout);
-    return ok && writes.failed == 0;
+    return ok && writes.errors == 0;
 }
 
 // A normal client's latency with and without the hostile clients, on SQLite, under a low
