@@ -31,8 +31,9 @@ std::string entity_tag(std::string_view bytes);
 // True when an If-None-Match value (tags separated by commas, weak ones too, or "*") holds the tag.
 bool if_none_match_holds(std::string_view if_none_match, std::string_view tag);
 
-// 200 with the body, its entity tag (entity_tag of the body) and how long it may be kept; 304 without a body when the
-// client's If-None-Match already holds that tag.
+// 200 with the body, its entity tag (entity_tag of the body, which a caller may have kept) and
+// how long it may be kept; 304 without a body when the client's If-None-Match already holds
+// that tag.
 HttpReply cacheable_reply(std::string body, std::string tag, std::string_view if_none_match,
                           std::chrono::seconds lifetime, std::string content_type = {});
 // A verified replay's reply (its bytes as application/octet-stream, kept for replay_lifetime).
