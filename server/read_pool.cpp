@@ -31,8 +31,18 @@ size_t ReadPool::queued() const {
     return jobs_.size();
 }
 
+std::unique_ptr<ScoreStore> ReadPool::try_open() const {
+    try {
+        return open_();
+    } catch (const std::exception&) {
+        return nullptr;  // not reachable now: the next job tries again
+    }
+}
+
 void ReadPool::serve() {
-    std::unique_ptr<ScoreStore> connection;
+    // Opened before the first job, as the server starts, so that clients who later use up its
+    // descriptors cannot keep the readers from the database.
+    std::unique_ptr<ScoreStore> connection = try_open();
     for (;;) {
         Job job;
         {
@@ -42,13 +52,7 @@ void ReadPool::serve() {
             job = std::move(jobs_.front());
             jobs_.pop_front();
         }
-        if (!connection) {
-            try {
-                connection = open_();
-            } catch (const std::exception&) {
-                // Not reachable now: this job fails, the next one tries again.
-            }
-        }
+        if (!connection) connection = try_open();
         job(connection.get());
     }
 }

@@ -35,6 +35,7 @@ public:
 
 private:
     void serve();
+    std::unique_ptr<ScoreStore> try_open() const;
 
     Opener open_;
     size_t max_queued_;

@@ -34,15 +34,20 @@ TEST(ScoreServerUnderAttack, KeepsServingNormalClientsAndLosesNoAnsweredWrite) {
     const auto normal = HostileClients::normal_client(server.port(), "hostile", 8s);
     attack.stop();
 
+    const auto log_end = [&server] {
+        const std::string log = server.log();
+        return "\nthe end of the server's log:\n" + log.substr(log.size() - std::min<size_t>(log.size(), 4000));
+    };
     EXPECT_GT(normal.requests, 10);
     for (const std::string& failure : normal.failures) ADD_FAILURE() << failure;
+    if (!normal.failures.empty()) ADD_FAILURE() << log_end();
     // Every trickling head was cut off at its deadline, long before the attack ended.
     EXPECT_EQ(attack.trickles_closed(), 30);
 
     // Still alive, and every write it answered "stored" is there.
     const std::string list =
         testing::exchange("127.0.0.1", server.port(), "/hostile", std::chrono::seconds(30));
-    ASSERT_TRUE(list.starts_with("HTTP/1.1 200 OK")) << list.substr(0, 100);
+    ASSERT_TRUE(list.starts_with("HTTP/1.1 200 OK")) << list.substr(0, 100) << log_end();
     std::set<int> listed;
     std::istringstream lines(list.substr(list.find("\r\n\r\n") + 4));
     for (std::string score, name, level; std::getline(lines, score) && std::getline(lines, name) &&

@@ -1,6 +1,7 @@
 // The real quorvane-scored program as a child process: killed with SIGKILL in the middle of a
 // write burst it loses no answered write, and SIGTERM stops it cleanly.
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <atomic>
 #include <filesystem>
@@ -113,7 +114,9 @@ TEST(ScoreServerProcess, ClientsClosingMidPipelineDoNotStopIt) {
 TEST(ScoreServerProcess, EachKindOfRefusalIsLoggedOnce) {
     TempDir dir;
     ServerProcess server(dir, "server.log", dir.file("scores.db"),
-                         {"--max-connections-per-address", "8", "--max-replay-kib", "1"});
+                         {"--max-connections-per-address", "8", "--max-replay-kib", "1",
+                          // the eight held connections must outlast a busy machine
+                          "--timeout", "60"});
     ASSERT_GT(server.port(), 0) << server.log();
     struct Refusal {
         std::string request;
@@ -138,9 +141,21 @@ TEST(ScoreServerProcess, EachKindOfRefusalIsLoggedOnce) {
                 << refusal.line;
             close(fd);
         }
-    // Eight connections from an address that may hold eight, then three more.
+    // Eight connections from an address that may hold eight, then three more. Each of the
+    // eight is answered before the next comes: the loops accept side by side, so connections
+    // that arrive together may be admitted in any order.
     std::vector<int> held;
-    for (int i = 0; i < 8; ++i) held.push_back(testing::connect_from("127.0.0.7", server.port()));
+    for (int i = 0; i < 8; ++i) {
+        held.push_back(testing::connect_from("127.0.0.7", server.port()));
+        const std::string request = "GET /net_getsize.php?s=held HTTP/1.1\r\n\r\n";
+        send(held.back(), request.data(), request.size(), MSG_NOSIGNAL);
+        char status[12] = {};
+        pollfd answered{held.back(), POLLIN, 0};
+        ASSERT_TRUE(poll(&answered, 1, 30'000) == 1 &&
+                    recv(held.back(), status, sizeof status, MSG_WAITALL) == sizeof status &&
+                    std::string(status, sizeof status) == "HTTP/1.1 200")
+            << "connection " << i << " of eight was not admitted";
+    }
     for (int i = 0; i < 3; ++i) {
         const int fd = testing::connect_from("127.0.0.7", server.port());
         EXPECT_TRUE(testing::read_until_closed(fd, 30s).starts_with("HTTP/1.1 429"));

@@ -36,18 +36,30 @@ public:
                                          "--top", "10000", "--writes-per-minute", "0",
                                          "--counter-per-minute", "0"};
         args.insert(args.end(), options.begin(), options.end());
-        if (descriptor_limit > 0)
+        std::vector<std::string> environment;
+        for (char** variable = environ; *variable; ++variable) environment.emplace_back(*variable);
+        if (descriptor_limit > 0) {
             args.insert(args.begin(), {"/bin/sh", "-c",
                                        "ulimit -n " + std::to_string(descriptor_limit) +
                                            " && exec \"$0\" \"$@\""});
+            // UndefinedBehaviorSanitizer checks a virtual call by reading the object through a
+            // pipe; with no descriptor left it reports every such call, so a sanitized server
+            // run out of descriptors on purpose goes without that one check.
+            const std::string suppressions = dir.file("no-vptr-check.supp");
+            std::ofstream(suppressions) << "vptr:*\n";
+            add_sanitizer_option(environment, "UBSAN_OPTIONS", "suppressions=" + suppressions);
+        }
         std::vector<char*> argv;
         for (auto& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (auto& variable : environment) envp.push_back(variable.data());
+        envp.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, output_path_.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         port_ = wait_for_port();
     }
@@ -89,6 +101,18 @@ public:
     int admin_port() const { return logged_port("health and metrics on 127.0.0.1:"); }
 
 private:
+    // Adds `option` to the sanitizer options that the variable `name` of `environment` holds.
+    static void add_sanitizer_option(std::vector<std::string>& environment, const std::string& name,
+                           const std::string& option) {
+        const std::string prefix = name + "=";
+        for (std::string& variable : environment)
+            if (variable.starts_with(prefix)) {
+                variable += ":" + option;
+                return;
+            }
+        environment.push_back(prefix + option);
+    }
+
     // The program logs "listening on 127.0.0.1:PORT" once it accepts connections.
     int wait_for_port() const { return logged_port("listening on 127.0.0.1:"); }
 
