@@ -182,8 +182,15 @@ TEST_F(PostgresSharedDatabase, DatabaseRestartGives503MeanwhileAndLosesNoAnswere
     writing = false;
     writer.join();
     ASSERT_TRUE(recovered) << server.log();
+    // Each reading connection learns of the restart from its next statement, which fails; the
+    // one after that connects again.
+    HttpReply list;
+    for (auto deadline = std::chrono::steady_clock::now() + 30s;
+         (list = server.get("/main")).status != 200 && std::chrono::steady_clock::now() < deadline;)
+        std::this_thread::sleep_for(50ms);
+    ASSERT_EQ(list.status, 200) << server.log();
 
-    const std::vector<int> listed = listed_scores(server.get("/main").body);
+    const std::vector<int> listed = listed_scores(list.body);
     const std::set<int> stored(listed.begin(), listed.end());
     EXPECT_TRUE(stored.contains(2'000'000));
     EXPECT_FALSE(stored.contains(1'000'000));
