@@ -164,8 +164,10 @@ WrkResult wrk_all(const std::vector<int>& ports, const std::vector<pid_t>& serve
     };
     const double cpu_before = server_cpu();
     std::vector<std::unique_ptr<WrkRun>> runs;
-    for (size_t i = 0; i < ports.size(); ++i)
-        runs.push_back(std::make_unique<WrkRun>(ports[i], load, static_cast<long>(i) * 100'000'000));
+    for (size_t i = 0; i < ports.size(); ++i) {
+        const long first_request = static_cast<long>(i) * 100'000'000;
+        runs.push_back(std::make_unique<WrkRun>(ports[i], load, first_request));
+    }
     WrkResult total;
     for (auto& run : runs) {
         const WrkResult one = run->read();
@@ -348,11 +350,11 @@ bool measure(const char* label, const TempDir& dir, const std::string& reads_dat
     const ServerGroup writers(dir, "writes", writes_database, processes, {"--sync", "full"});
     const std::string script = dir.file("writes.lua");
     std::ofstream(script) << write_script;
-    const int ports = static_cast<int>(writers.ports.size());
-    const WrkResult writes =
-        wrk_all(writers.ports, writers.pids,
-                {.script = script, .connections = std::max(1, write_clients / ports), .seconds = 4});
-    std::printf("  %-34s %8.0f req/s (goal %.0f: %s)  p99 %6.2f ms  failed %ld  CPU %5.1f us/req\n",
+    const int per_server = std::max(1, write_clients / static_cast<int>(writers.ports.size()));
+    const WrkResult writes = wrk_all(writers.ports, writers.pids,
+                                     {.script = script, .connections = per_server, .seconds = 4});
+    std::printf("  %-34s %8.0f req/s (goal %.0f: %s)  p99 %6.2f ms  failed %ld  "
+                "CPU %5.1f us/req\n",
                 "durable writes, --sync full", writes.per_second, goal_writes_per_second,
                 verdict(writes.per_second >= goal_writes_per_second), writes.p99_ms,
                 writes.errors, writes.cpu_us_per_request);

@@ -36,7 +36,8 @@ TEST(ScoreServerUnderAttack, KeepsServingNormalClientsAndLosesNoAnsweredWrite) {
 
     const auto log_end = [&server] {
         const std::string log = server.log();
-        return "\nthe end of the server's log:\n" + log.substr(log.size() - std::min<size_t>(log.size(), 4000));
+        const size_t shown = std::min<size_t>(log.size(), 4000);
+        return "\nthe end of the server's log:\n" + log.substr(log.size() - shown);
     };
     EXPECT_GT(normal.requests, 10);
     for (const std::string& failure : normal.failures) ADD_FAILURE() << failure;
